@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+
+// Where the program reads the time for anything that goes into a file or a decision.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class SystemClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};

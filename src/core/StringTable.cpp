@@ -1,0 +1,3 @@
+#include "StringTable.h"
+
+QString LoadResString(int) { return {}; }
