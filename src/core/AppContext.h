@@ -71,9 +71,12 @@ public:
     bool DebugMode = false;
     bool FirstStart = false;
     QString DataFilePath;
+    QString ShortDateFormat; // the program's own short-date format; empty: the locale's
     QString BackupDirectory;
     SupplierDetails Supplier;
     PbxLogon Pbx;
+    QString SearchTarget; // the file search's target name, upper case
+    QString FoundFolder;  // where the file search found it, with a trailing separator
 
 private:
     QString m_programFolder;

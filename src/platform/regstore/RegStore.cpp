@@ -1,14 +1,129 @@
 #include "RegStore.h"
 
-// Placeholder until the store lands.
+#include "KeyFolder.h"
+#include "ValueFile.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
 namespace RegStore {
-QString rootFolder() { return {}; }
-long openKey(const QString &, unsigned long, Key &) { return NotFound; }
-long createKey(const QString &, unsigned long, Key &, bool *) { return AccessDenied; }
-long closeKey(Key &) { return Success; }
-long queryString(const Key &, const QString &, QString &) { return NotFound; }
-long setString(const Key &, const QString &, const QString &) { return AccessDenied; }
-long deleteValue(const Key &, const QString &) { return NotFound; }
-long deleteKeyTree(const QString &) { return NotFound; }
-QStringList valueNames(const Key &) { return {}; }
+
+namespace {
+
+QString normalisedPath(const QString &subKey)
+{
+    return subKey.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
 }
+
+bool mayRead(const Key &key) { return key.access & 0x1; }   // KEY_QUERY_VALUE
+bool mayWrite(const Key &key) { return key.access & 0x2; }  // KEY_SET_VALUE
+
+// The values of an open key, loaded; NotFound when the key has gone.
+long loadValues(const Key &key, ValueFile &values)
+{
+    if (!key.isOpen())
+        return NotFound;
+    const QString folder = KeyFolder(rootFolder(), key.path).find();
+    if (folder.isEmpty())
+        return NotFound;
+    return values.load(KeyFolder::valuesFile(folder)) == ValueFile::Status::Unreadable ? AccessDenied : Success;
+}
+
+} // namespace
+
+QString rootFolder()
+{
+    const QString moved = qEnvironmentVariable(RootEnvironmentVariable);
+    if (!moved.isEmpty())
+        return QDir::cleanPath(moved);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QLatin1String("/orbelo/registry");
+}
+
+long openKey(const QString &subKey, unsigned long access, Key &result)
+{
+    result = {};
+    const QString path = normalisedPath(subKey);
+    if (KeyFolder(rootFolder(), path).find().isEmpty())
+        return NotFound;
+    result = {path, access};
+    return Success;
+}
+
+long createKey(const QString &subKey, unsigned long access, Key &result, bool *created)
+{
+    result = {};
+    if (created)
+        *created = false;
+    const QString path = normalisedPath(subKey);
+    const KeyFolder folder(rootFolder(), path);
+    if (!folder.isValid())
+        return NotFound;
+    if (folder.make(created).isEmpty())
+        return AccessDenied;
+    result = {path, access};
+    return Success;
+}
+
+long closeKey(Key &key)
+{
+    if (!key.isOpen())
+        return NotFound;
+    key = {};
+    return Success;
+}
+
+long queryString(const Key &key, const QString &valueName, QString &value)
+{
+    if (key.isOpen() && !mayRead(key))
+        return AccessDenied;
+    ValueFile values;
+    if (const long loaded = loadValues(key, values); loaded != Success)
+        return loaded;
+    const QString *found = values.find(valueName);
+    if (!found)
+        return NotFound;
+    value = *found;
+    return Success;
+}
+
+long setString(const Key &key, const QString &valueName, const QString &value)
+{
+    if (key.isOpen() && !mayWrite(key))
+        return AccessDenied;
+    ValueFile values;
+    if (const long loaded = loadValues(key, values); loaded != Success)
+        return loaded;
+    values.set(valueName, value);
+    return values.save() ? Success : AccessDenied;
+}
+
+long deleteValue(const Key &key, const QString &valueName)
+{
+    if (key.isOpen() && !mayWrite(key))
+        return AccessDenied;
+    ValueFile values;
+    if (const long loaded = loadValues(key, values); loaded != Success)
+        return loaded;
+    if (!values.remove(valueName))
+        return NotFound;
+    return values.save() ? Success : AccessDenied;
+}
+
+long deleteKeyTree(const QString &subKey)
+{
+    const QString folder = KeyFolder(rootFolder(), normalisedPath(subKey)).find();
+    if (folder.isEmpty())
+        return NotFound;
+    return QDir(folder).removeRecursively() ? Success : AccessDenied;
+}
+
+QStringList valueNames(const Key &key)
+{
+    ValueFile values;
+    if (loadValues(key, values) != Success)
+        return {};
+    return values.names();
+}
+
+} // namespace RegStore

@@ -1,0 +1,85 @@
+#include "KeyFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace RegStore {
+
+KeyFolder::KeyFolder(QString root, const QString &keyPath)
+    : m_root(std::move(root)), m_names(keyPath.split(u'\\', Qt::SkipEmptyParts))
+{
+}
+
+QString KeyFolder::valuesFile(const QString &folder)
+{
+    // Never a key's folder name: those cannot begin with '.'.
+    return folder + QLatin1String("/.values");
+}
+
+QString KeyFolder::encodeName(const QString &name)
+{
+    QString encoded;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == u'%' || c == u'/' || (i == 0 && c == u'.'))
+            encoded += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            encoded += c;
+    }
+    return encoded;
+}
+
+QString KeyFolder::decodeName(const QString &folderName)
+{
+    return QUrl::fromPercentEncoding(folderName.toUtf8());
+}
+
+QString KeyFolder::findChild(const QString &parent, const QString &name)
+{
+    const QString exact = parent + u'/' + encodeName(name);
+    if (QFileInfo(exact).isDir())
+        return exact;
+    const QStringList children = QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &child : children) {
+        if (decodeName(child).compare(name, Qt::CaseInsensitive) == 0)
+            return parent + u'/' + child;
+    }
+    return {};
+}
+
+QString KeyFolder::find() const
+{
+    if (!isValid() || !QFileInfo(m_root).isDir())
+        return {};
+    QString folder = m_root;
+    for (const QString &name : m_names) {
+        folder = findChild(folder, name);
+        if (folder.isEmpty())
+            return {};
+    }
+    return folder;
+}
+
+QString KeyFolder::make(bool *created) const
+{
+    if (created)
+        *created = false;
+    if (!isValid() || !QDir().mkpath(m_root))
+        return {};
+    QString folder = m_root;
+    for (const QString &name : m_names) {
+        QString child = findChild(folder, name);
+        if (child.isEmpty()) {
+            child = folder + u'/' + encodeName(name);
+            if (!QDir().mkdir(child))
+                return {};
+            if (created)
+                *created = true;
+        }
+        folder = child;
+    }
+    return folder;
+}
+
+} // namespace RegStore
