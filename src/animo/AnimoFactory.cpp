@@ -1,0 +1,8 @@
+#include "AnimoFactory.h"
+
+#include "Animo.h"
+
+QWidget *AnimoFactory::CreateInstance(QWidget *parent)
+{
+    return new Animo(parent);
+}
