@@ -1,0 +1,105 @@
+#include "DbConnection.h"
+
+#include "DatabaseFunctions.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+namespace {
+QString uniqueConnectionName()
+{
+    static std::atomic<quint64> next{0};
+    return QStringLiteral("CommonDB-%1").arg(++next);
+}
+} // namespace
+
+DbConnection::DbConnection(const QString &connectString)
+    : m_name(uniqueConnectionName()),
+      m_database(QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name))
+{
+    const DatabaseFunctions::OdbcLogin login = DatabaseFunctions::SplitConnectString(connectString);
+    m_database.setDatabaseName(login.databaseName);
+    m_database.setUserName(login.userName);
+    m_database.setPassword(login.password);
+}
+
+DbConnection::~DbConnection()
+{
+    m_database.close();
+    m_database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool DbConnection::open()
+{
+    if (m_database.open())
+        return true;
+    setError(m_database.lastError());
+    return false;
+}
+
+bool DbConnection::firstValue(const QString &statement, const QVariantList &values, QVariant &value)
+{
+    QSqlQuery query(m_database);
+    if (!run(query, statement, values))
+        return false;
+    value = query.next() && !query.isNull(0) ? query.value(0) : QVariant();
+    return true;
+}
+
+bool DbConnection::countRows(const QString &statement, const QVariantList &values, long &count)
+{
+    QSqlQuery query(m_database);
+    if (!run(query, statement, values))
+        return false;
+    count = 0;
+    while (query.next())
+        ++count;
+    return true;
+}
+
+bool DbConnection::execute(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(m_database);
+    return run(query, statement, values);
+}
+
+bool DbConnection::beginTransaction()
+{
+    if (m_database.transaction())
+        return true;
+    setError(m_database.lastError());
+    return false;
+}
+
+bool DbConnection::commit()
+{
+    if (m_database.commit())
+        return true;
+    setError(m_database.lastError());
+    return false;
+}
+
+void DbConnection::rollback()
+{
+    m_database.rollback();
+}
+
+bool DbConnection::run(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    query.setForwardOnly(true);
+    bool ok = query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    ok = ok && query.exec();
+    if (!ok)
+        setError(query.lastError());
+    return ok;
+}
+
+void DbConnection::setError(const QSqlError &error)
+{
+    m_error.number = error.nativeErrorCode().toLong();
+    m_error.description = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+}

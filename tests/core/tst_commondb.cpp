@@ -1,0 +1,482 @@
+#include "AppContext.h"
+#include "CommonDB.h"
+#include "DatabaseFunctions.h"
+#include "FixedClock.h"
+#include "FrmWait.h"
+#include "ShowCounter.h"
+#include "TempDataSource.h"
+#include "TempProgramFolder.h"
+
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+enum class Procedure { DLookup, DlookupString, DCount, RunSql };
+
+// A second connection that holds the database file locked, as another program writing to it would.
+class DatabaseLock
+{
+public:
+    enum class Kind { Exclusive, Shared };
+
+    DatabaseLock(const QString &path, Kind kind) : m_name(QStringLiteral("lock-%1").arg(quintptr(this)))
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        database.setDatabaseName(path);
+        database.open();
+        QSqlQuery query(database);
+        if (kind == Kind::Exclusive) {
+            m_locked = query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        } else {
+            m_locked = query.exec(QStringLiteral("BEGIN")) && query.exec(QStringLiteral("SELECT count(*) FROM [RingExt]"))
+                       && query.next();
+        }
+    }
+    ~DatabaseLock()
+    {
+        release();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool isLocked() const { return m_locked; }
+    void release()
+    {
+        QSqlDatabase database = QSqlDatabase::database(m_name, false);
+        database.rollback();
+        database.close();
+        m_locked = false;
+    }
+
+private:
+    QString m_name;
+    bool m_locked = false;
+};
+
+QString connectStringOfMissingSource()
+{
+    return DatabaseFunctions::MakeConnectString(QStringLiteral("No Such DATA"), QStringLiteral("tursake"));
+}
+} // namespace
+
+class CommonDBTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempProgramFolder> m_folder;
+    std::unique_ptr<TempDataSource> m_dataSource;
+
+    ScriptedPrompter &prompter() { return m_folder->prompter(); }
+    QStringList log() const { return m_folder->generalLogTexts(); }
+
+    void runProcedure(Procedure procedure, const QString &field)
+    {
+        switch (procedure) {
+        case Procedure::DLookup:
+            CommonDB::DLookup(field, QStringLiteral("Global Settings"), false);
+            break;
+        case Procedure::DlookupString:
+            CommonDB::DlookupString(field, QStringLiteral("Global Settings"), QString(), QString(), false);
+            break;
+        case Procedure::DCount:
+            CommonDB::DCount(field, QStringLiteral("Global Settings"), QString(), QVariant(), false);
+            break;
+        case Procedure::RunSql:
+            CommonDB::RunSql(QStringLiteral("update [Global Settings] set [%1] = ?;").arg(field), {QStringLiteral("x")});
+            break;
+        }
+    }
+
+private slots:
+    void initTestCase() { FrmWait::setSelfCloseDelay(1ms); }
+
+    void init()
+    {
+        m_folder = std::make_unique<TempProgramFolder>();
+        QVERIFY2(m_folder->isValid(), qPrintable(m_folder->errorString()));
+        m_dataSource = std::make_unique<TempDataSource>(*m_folder);
+        QVERIFY2(m_dataSource->isValid(), qPrintable(m_dataSource->errorString()));
+        AppContext::instance().LogSource = QStringLiteral("STARTUP");
+        AppContext::instance().LogOperator = QStringLiteral("None");
+    }
+
+    void cleanup()
+    {
+        m_dataSource.reset();
+        m_folder.reset();
+    }
+
+    void lookupsReadTheShippedRows_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("criteria");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("version") << "Version" << "Global Settings" << "" << QVariantList{} << QVariant("2.1");
+        QTest::newRow("names ignore case") << "version" << "global settings" << "" << QVariantList{} << QVariant("2.1");
+        QTest::newRow("ring row") << "ExtSelect" << "RingExt" << "[ID] = ?;" << QVariantList{9} << QVariant(0);
+        QTest::newRow("function") << "Function" << "Functions" << "[Id] = ?;" << QVariantList{4} << QVariant("Line Out");
+        QTest::newRow("sunday is 1") << "DayName" << "WeekDayNames" << "[WeekDay] = ?;" << QVariantList{1}
+                                     << QVariant("Sunday");
+        QTest::newRow("text ignores case") << "ID" << "WavDirectory" << "[FileName] = ?;" << QVariantList{"none"}
+                                           << QVariant(1);
+        QTest::newRow("no row: 0") << "ID" << "WavDirectory" << "[FileName] = ?;" << QVariantList{"x.wav"}
+                                   << QVariant(0);
+    }
+    void lookupsReadTheShippedRows()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, table);
+        QFETCH(QString, criteria);
+        QFETCH(QVariantList, values);
+        QFETCH(QVariant, expected);
+        QCOMPARE(CommonDB::DLookup(field, table, false, criteria, false, values).toString(), expected.toString());
+        QCOMPARE(prompter().shown().size(), 0);
+    }
+
+    void dlookupNullRule_data()
+    {
+        QTest::addColumn<bool>("nullAllowed");
+        QTest::addColumn<bool>("asText");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("null allowed") << true << false << QVariant();
+        QTest::newRow("as number") << false << false << QVariant(0);
+        QTest::newRow("as text") << false << true << QVariant(QString());
+    }
+    void dlookupNullRule()
+    {
+        QFETCH(bool, nullAllowed);
+        QFETCH(bool, asText);
+        QFETCH(QVariant, expected);
+        const QVariant value = CommonDB::DLookup(QStringLiteral("MaxOfId"), QStringLiteral("MaxDTMFId"), nullAllowed,
+                                                 QString(), asText);
+        QCOMPARE(value.isNull(), expected.isNull());
+        QCOMPARE(value.typeId(), expected.typeId());
+        QCOMPARE(value, expected);
+    }
+
+    void blankNamesTouchNoDatabase()
+    {
+        AppContext::instance().ConnectString = connectStringOfMissingSource();
+        ShowCounter<FrmWait> waits;
+        QVERIFY(CommonDB::DLookup(QStringLiteral("  "), QStringLiteral("RingExt"), false).isNull());
+        QVERIFY(CommonDB::DLookup(QStringLiteral("ID"), QString(), false, QString(), true).isNull());
+        QCOMPARE(CommonDB::DlookupString(QString(), QStringLiteral("RingExt"), QString(), QString(), false), QString());
+        QCOMPARE(CommonDB::DCount(QStringLiteral("ID"), QStringLiteral(" "), QString(), QVariant(), false), 0L);
+        QCOMPARE(waits.count(), 0);
+        QCOMPARE(prompter().shown().size(), 0);
+    }
+
+    void dlookupStringAndDCountForms()
+    {
+        CommonDB::RunSql(QStringLiteral("Update [RingExt] set [Ext] = ? where [ID] = ?;"), {QStringLiteral("201"), 0});
+        CommonDB::RunSql(QStringLiteral("Update [RingExt] set [Ext] = ? where [ID] = ?;"), {QStringLiteral("202"), 5});
+        const QString ringExt = QStringLiteral("RingExt");
+        QCOMPARE(CommonDB::DlookupString(QStringLiteral("ID"), ringExt, QStringLiteral("Ext"), QStringLiteral("202"), true),
+                 QStringLiteral("5"));
+        // Without the key (or with an empty one) the first row answers.
+        QCOMPARE(CommonDB::DlookupString(QStringLiteral("Ext"), ringExt, QStringLiteral("Ext"), QStringLiteral("202"), false),
+                 QStringLiteral("201"));
+        QCOMPARE(CommonDB::DlookupString(QStringLiteral("Ext"), ringExt, QStringLiteral("Ext"), QString(), true),
+                 QStringLiteral("201"));
+        QCOMPARE(CommonDB::DlookupString(QStringLiteral("ID"), ringExt, QStringLiteral("Ext"), QStringLiteral("999"), true),
+                 QString());
+
+        QCOMPARE(CommonDB::DCount(QStringLiteral("id"), ringExt, QString(), QStringLiteral("ignored"), true), 10L);
+        QCOMPARE(CommonDB::DCount(QStringLiteral("id"), ringExt, QStringLiteral("Ext"), QStringLiteral("202"), true), 1L);
+        QCOMPARE(CommonDB::DCount(QStringLiteral("id"), ringExt, QStringLiteral("ExtSelect"), 0, false), 10L);
+        QCOMPARE(CommonDB::DCount(QStringLiteral("id"), ringExt, QStringLiteral("ID"), 3, false,
+                                  AppContext::instance().ConnectString),
+                 1L);
+        QCOMPARE(prompter().shown().size(), 0);
+    }
+
+    void quoteIsStoredAndFoundIntact()
+    {
+        const QString name = QStringLiteral("O'Brien's \"hold\" music.wav");
+        CommonDB::RunSql(QStringLiteral("insert into [WavDirectory] ([FileName]) values (?);"), {name});
+        const QVariant id = CommonDB::DLookup(QStringLiteral("ID"), QStringLiteral("WavDirectory"), false,
+                                              QStringLiteral("[FileName] = ?;"), false, {name});
+        QVERIFY(id.toInt() > 2);
+        QCOMPARE(CommonDB::DlookupString(QStringLiteral("FileName"), QStringLiteral("WavDirectory"), QStringLiteral("ID"),
+                                         id.toString(), true),
+                 name);
+        QCOMPARE(CommonDB::DCount(QStringLiteral("ID"), QStringLiteral("WavDirectory"), QStringLiteral("FileName"), name,
+                                  true),
+                 1L);
+        CommonDB::RunSql(QStringLiteral("Delete * from [WavDirectory] where [FileName] = ?;"), {name});
+        QCOMPARE(CommonDB::DCount(QStringLiteral("ID"), QStringLiteral("WavDirectory"), QStringLiteral("FileName"), name,
+                                  true),
+                 0L);
+        QCOMPARE(prompter().shown().size(), 0);
+    }
+
+    void badColumnGivesOneBoxOneLineNoWait_data()
+    {
+        QTest::addColumn<Procedure>("procedure");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("logSuffix");
+        QTest::newRow("DLookup") << Procedure::DLookup << "DLookup" << " Select [Nope] from [Global Settings];";
+        QTest::newRow("DlookupString") << Procedure::DlookupString << "DlookupString"
+                                       << " Select [Nope] from [Global Settings];";
+        QTest::newRow("DCount") << Procedure::DCount << "DCount" << "";
+        QTest::newRow("RunSql") << Procedure::RunSql << "RunSql" << "QUERY update [Global Settings] set [Nope] = ?;";
+    }
+    void badColumnGivesOneBoxOneLineNoWait()
+    {
+        QFETCH(Procedure, procedure);
+        QFETCH(QString, name);
+        QFETCH(QString, logSuffix);
+        ShowCounter<FrmWait> waits;
+        runProcedure(procedure, QStringLiteral("Nope"));
+
+        QCOMPARE(waits.count(), 0);
+        QCOMPARE(prompter().shown().size(), 1);
+        const ScriptedPrompter::Shown box = prompter().shown().constFirst();
+        const QString message = QStringLiteral("Module (CommonDB) Function (%1)  1 [SQLite]no such column: Nope (1)").arg(name);
+        QCOMPARE(box.text, message);
+        QCOMPARE(box.title, AppContext::instance().AppTitle);
+        QCOMPARE(box.icon, Prompt::Icon::Critical);
+        QCOMPARE(log(), QStringList{message + logSuffix});
+    }
+
+    void missingDataSourceWaitsThenGivesUp_data()
+    {
+        QTest::addColumn<Procedure>("procedure");
+        QTest::addColumn<int>("expectedWaits");
+        QTest::newRow("DLookup") << Procedure::DLookup << 9;
+        QTest::newRow("DlookupString") << Procedure::DlookupString << 9;
+        QTest::newRow("DCount") << Procedure::DCount << 9;
+        QTest::newRow("RunSql") << Procedure::RunSql << 44;
+    }
+    void missingDataSourceWaitsThenGivesUp()
+    {
+        QFETCH(Procedure, procedure);
+        QFETCH(int, expectedWaits);
+        AppContext::instance().ConnectString = connectStringOfMissingSource();
+        ShowCounter<FrmWait> waits;
+        runProcedure(procedure, QStringLiteral("Server"));
+
+        QCOMPARE(waits.count(), expectedWaits);
+        QCOMPARE(prompter().shown().size(), 1);
+        QVERIFY2(prompter().texts().constFirst().contains(QStringLiteral("  0 [unixODBC][Driver Manager]Data source name not found")),
+                 qPrintable(prompter().texts().constFirst()));
+        const QStringList lines = log();
+        if (procedure == Procedure::RunSql) {
+            QCOMPARE(lines.size(), 45);
+            for (int i = 1; i <= 44; ++i) {
+                QVERIFY2(lines.at(i - 1).startsWith(
+                             QStringLiteral("TRY #%1:   Module (Database functions) Sub (RunSql)  0 [unixODBC]").arg(i)),
+                         qPrintable(lines.at(i - 1)));
+            }
+        } else {
+            QCOMPARE(lines.size(), 1);
+        }
+        QVERIFY(lines.constLast().startsWith(QStringLiteral("Module (CommonDB) Function (")));
+        QVERIFY(!lines.join(u'\n').contains(AppContext::instance().DatabasePassword));
+    }
+
+    void lockedDatabaseWaitsThenGivesUp_data()
+    {
+        QTest::addColumn<Procedure>("procedure");
+        QTest::addColumn<int>("expectedWaits");
+        QTest::newRow("DLookup") << Procedure::DLookup << 9;
+        QTest::newRow("DCount") << Procedure::DCount << 9;
+        QTest::newRow("RunSql") << Procedure::RunSql << 44;
+    }
+    void lockedDatabaseWaitsThenGivesUp()
+    {
+        QFETCH(Procedure, procedure);
+        QFETCH(int, expectedWaits);
+        DatabaseLock lock(m_folder->databasePath(), DatabaseLock::Kind::Exclusive);
+        QVERIFY(lock.isLocked());
+        ShowCounter<FrmWait> waits;
+        runProcedure(procedure, QStringLiteral("Server"));
+
+        QCOMPARE(waits.count(), expectedWaits);
+        QCOMPARE(prompter().shown().size(), 1);
+        QVERIFY2(prompter().texts().constFirst().contains(QStringLiteral("  5 [SQLite]database is locked")),
+                 qPrintable(prompter().texts().constFirst()));
+        if (procedure == Procedure::RunSql) {
+            QCOMPARE(log().size(), 45);
+            QVERIFY(log().at(43).startsWith(QStringLiteral("TRY #44:   Module (Database functions) Sub (RunSql)  5 ")));
+        }
+    }
+
+    // A write that meets a locked database waits, and lands once the other writer is done.
+    void writeLandsAfterTheLockIsReleased_data()
+    {
+        QTest::addColumn<DatabaseLock::Kind>("kind");
+        QTest::newRow("locked on the statement") << DatabaseLock::Kind::Exclusive;
+        QTest::newRow("locked on the commit") << DatabaseLock::Kind::Shared;
+    }
+    void writeLandsAfterTheLockIsReleased()
+    {
+        QFETCH(DatabaseLock::Kind, kind);
+        DatabaseLock lock(m_folder->databasePath(), kind);
+        QVERIFY(lock.isLocked());
+        ShowCounter<FrmWait> waits;
+        QTimer::singleShot(0, [&] { lock.release(); }); // runs while the first wait window is up
+
+        CommonDB::RunSql(QStringLiteral("Update [RingExt] set [Ext] = ? where [ID] = ?;"), {QStringLiteral("300"), 1});
+
+        QCOMPARE(waits.count(), 1);
+        QCOMPARE(prompter().shown().size(), 0);
+        QCOMPARE(log().size(), 1);
+        QVERIFY2(log().constFirst().startsWith(QStringLiteral("TRY #1:   Module (Database functions) Sub (RunSql)  5 ")),
+                 qPrintable(log().constFirst()));
+        QCOMPARE(CommonDB::DLookup(QStringLiteral("Ext"), QStringLiteral("RingExt"), false, QStringLiteral("[ID] = ?;"),
+                                   true, {1}),
+                 QVariant(QStringLiteral("300")));
+    }
+
+    void callsNestWhileTheWaitWindowIsUp()
+    {
+        const QString good = AppContext::instance().ConnectString;
+        AppContext::instance().ConnectString = connectStringOfMissingSource();
+        QVariant nested;
+        QTimer::singleShot(0, [&] {
+            AppContext::instance().ConnectString = good;
+            nested = CommonDB::DLookup(QStringLiteral("Function"), QStringLiteral("Functions"), false,
+                                       QStringLiteral("[Id] = ?;"), true, {7});
+        });
+        const QVariant outer = CommonDB::DLookup(QStringLiteral("Version"), QStringLiteral("Global Settings"), false);
+        QCOMPARE(nested, QVariant(QStringLiteral("PSTN")));
+        QCOMPARE(outer, QVariant(QStringLiteral("2.1")));
+        QCOMPARE(prompter().shown().size(), 0);
+    }
+
+    void failingStatementLogsNoValues()
+    {
+        const QString secret = QStringLiteral("pbx-secret-42");
+        CommonDB::RunSql(QStringLiteral("Update [Global Settings] set [Password] = ?, [Nope] = ?;"), {secret, secret});
+        QCOMPARE(log().size(), 1);
+        QVERIFY(log().constFirst().endsWith(QStringLiteral("QUERY Update [Global Settings] set [Password] = ?, [Nope] = ?;")));
+        QVERIFY(!log().constFirst().contains(secret));
+        QVERIFY(!prompter().texts().constFirst().contains(secret));
+    }
+
+    void everyStatementFormOfTheSchema_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("criteria");
+        QTest::addColumn<QVariantList>("criteriaValues");
+        QTest::addColumn<QVariant>("expected");
+        const QVariantList none;
+        QTest::newRow("select ring row") << "Update [RingExt] set [ExtSelect] = 1 where [ID] = ?;" << QVariantList{3}
+                                         << "ExtSelect" << "RingExt" << "[ID] = ?;" << QVariantList{3} << QVariant(1);
+        QTest::newRow("ring ip") << "Update [RingExt] set [IP] = ? where [ID] = ?;" << QVariantList{"10.0.0.5", 2} << "IP"
+                                 << "RingExt" << "[ID] = ?;" << QVariantList{2} << QVariant("10.0.0.5");
+        QTest::newRow("ring port") << "Update [RingExt] set [Port] = ? where [ID] = ?;" << QVariantList{"4000", 2}
+                                   << "Port" << "RingExt" << "[id] = ?;" << QVariantList{2} << QVariant("4000");
+        QTest::newRow("firstrun False") << "Update [Global Settings] set [firstrun] = False ;" << none << "firstrun"
+                                        << "Global Settings" << "" << none << QVariant(0);
+        QTest::newRow("secure True") << "Update [Global Settings] set [Secure] = True;" << none << "Secure"
+                                     << "Global Settings" << "" << none << QVariant(1);
+        QTest::newRow("option quoted") << "update [Global Settings] set [Opt2] = ?;" << QVariantList{"1"} << "Opt2"
+                                       << "Global Settings" << "" << none << QVariant(1);
+        QTest::newRow("customer") << "Update [info] set [custfirst] = ?;" << QVariantList{"Ann"} << "custfirst" << "info"
+                                  << "" << none << QVariant("Ann");
+        QTest::newRow("wave file") << "insert into [WavDirectory] ([FileName]) values (?);" << QVariantList{"a.wav"}
+                                   << "FileName" << "WavDirectory" << "[ID] = ?;" << QVariantList{3} << QVariant("a.wav");
+        QTest::newRow("group quoted id") << "insert into [WavGroup] ([Name],[WavFileID]) values (?,?);"
+                                         << QVariantList{"Night", "1"} << "WavFileID" << "WavGroup" << "[Name] = ?;"
+                                         << QVariantList{"Night"} << QVariant(1);
+        QTest::newRow("group ordered") << "insert into [WavGroup] ([Name],[WavFileID],[Order]) values (?,?,?);"
+                                       << QVariantList{"Night", 2, 4} << "Order" << "WavGroup" << "[WavFileID] = ?;"
+                                       << QVariantList{2} << QVariant(4);
+        QTest::newRow("delete group row") << "Delete * from [WavGroup] where [id] = ?;" << QVariantList{1} << "Name"
+                                          << "WavGroup" << "[id] = ?;" << QVariantList{1} << QVariant("");
+        QTest::newRow("delete group file") << "Delete * from [WavGroup] where [WavFileID] = ?;" << QVariantList{2}
+                                           << "Name" << "WavGroup" << "[WavFileID] = ?;" << QVariantList{2}
+                                           << QVariant("");
+        QTest::newRow("delete group") << "Delete * from [WavGroup] where [Name] = ?;" << QVariantList{"day"} << "id"
+                                      << "WavGroup" << "[Name] = ?;" << QVariantList{"Day"} << QVariant(0);
+        QTest::newRow("delete dtmf") << "Delete * from [DTMF] where [id] = ?;" << QVariantList{1} << "MaxOfId"
+                                     << "MaxDTMFId" << "" << none << QVariant(2);
+        QTest::newRow("delete schedule") << "Delete * from [Playlist] where [id] = ?;" << QVariantList{2} << "MaxOfId"
+                                         << "MaxPlayListID" << "" << none << QVariant(1);
+        QTest::newRow("delete messages") << "delete * from [System Messages] where [MessageType] = 5;" << none << "ID"
+                                         << "System Messages" << "" << none << QVariant(2);
+    }
+    void everyStatementFormOfTheSchema()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, field);
+        QFETCH(QString, table);
+        QFETCH(QString, criteria);
+        QFETCH(QVariantList, criteriaValues);
+        QFETCH(QVariant, expected);
+        const QStringList seed{
+            "insert into [WavGroup] ([Name],[WavFileID],[Order]) values ('Day', 1, 1)",
+            "insert into [DTMF] ([id],[DTMF],[FunctionId],[Var]) values (1, '11', 2, '201')",
+            "insert into [DTMF] ([id],[DTMF],[FunctionId],[Var]) values (2, '12', 3, '0400')",
+            "insert into [Playlist] ([ID],[Day],[Time_Start],[Time_Finish],[Play_Group]) values (1, 2, '08:00:00', '12:00:00', 'Day')",
+            "insert into [Playlist] ([ID],[Day],[Time_Start],[Time_Finish],[Play_Group]) values (2, 2, '12:00:00', '18:00:00', 'Day')",
+            "insert into [System Messages] ([ID],[MessageType]) values (1, 5)",
+            "insert into [System Messages] ([ID],[MessageType]) values (2, 4)",
+        };
+        for (const QString &step : seed)
+            CommonDB::RunSql(step);
+
+        CommonDB::RunSql(statement, values);
+
+        QCOMPARE(CommonDB::DLookup(field, table, false, criteria, expected.typeId() == QMetaType::QString, criteriaValues)
+                     .toString(),
+                 expected.toString());
+        QCOMPARE(prompter().shown().size(), 0);
+    }
+
+    void upgradeStatementsOfOlderFiles()
+    {
+        cleanup();
+        m_folder = std::make_unique<TempProgramFolder>(TempProgramFolder::DatabaseVersion::V1);
+        m_dataSource = std::make_unique<TempDataSource>(*m_folder);
+        QVERIFY(m_dataSource->isValid());
+        const QString settings = QStringLiteral("Global Settings");
+        QCOMPARE(CommonDB::DLookup(QStringLiteral("Version"), settings, false).toString(), QStringLiteral("1"));
+
+        CommonDB::RunSql(QStringLiteral("ALTER TABLE [Global Settings] add column [DF] text;"));
+        CommonDB::RunSql(QStringLiteral("update [Global Settings] set [Version] = 2;"), {}, true);
+        CommonDB::RunSql(QStringLiteral("update [Global Settings] set [DF] = ?;"), {QStringLiteral("MM/dd/yyyy")});
+        QCOMPARE(CommonDB::DCount(QStringLiteral("DF"), settings, QStringLiteral("DF"), QStringLiteral("mm/DD/YYYY"), true),
+                 1L);
+
+        CommonDB::RunSql(QStringLiteral("ALTER TABLE [Global Settings] ALTER column [Version] text;"));
+        CommonDB::RunSql(QStringLiteral("update [Global Settings] set [Version] = 2.1;"), {}, true);
+        const QVariant version = CommonDB::DLookup(QStringLiteral("Version"), settings, false);
+        QCOMPARE(version.typeId(), QMetaType::QString);
+        QCOMPARE(version.toString(), QStringLiteral("2.1"));
+        QCOMPARE(CommonDB::DLookup(QStringLiteral("DF"), settings, false).toString(), QStringLiteral("MM/dd/yyyy"));
+        QCOMPARE(prompter().shown().size(), 0);
+    }
+
+    void waitWindowShowsItsTextAndClosesItself()
+    {
+        FrmWait::setSelfCloseDelay(150ms);
+        QString shownText;
+        QTimer::singleShot(20, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (qobject_cast<FrmWait *>(window) && window->isVisible())
+                    shownText = window->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+            }
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        CommonDB::WaitForDatabase();
+        FrmWait::setSelfCloseDelay(1ms);
+        QVERIFY(elapsed.elapsed() >= 140); // a coarse timer may fire up to 5% early
+        QCOMPARE(shownText, QStringLiteral("Database Busy....  Retrying "));
+    }
+};
+
+QTEST_MAIN(CommonDBTest)
+#include "tst_commondb.moc"

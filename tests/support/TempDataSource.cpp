@@ -1,0 +1,26 @@
+#include "TempDataSource.h"
+
+#include "AppContext.h"
+#include "DatabaseFunctions.h"
+#include "TempProgramFolder.h"
+
+TempDataSource::TempDataSource(const TempProgramFolder &folder, int busyTimeoutMs)
+    : m_name(QStringLiteral("Control DATA"))
+{
+    AppContext &context = AppContext::instance();
+    context.DsnName = m_name;
+    context.ConnectString = DatabaseFunctions::MakeConnectString(m_name, context.DatabasePassword);
+    if (qEnvironmentVariableIsEmpty("ODBCINI") || !qEnvironmentVariableIsSet("ORBELO_TEST_SANDBOX")) {
+        m_error = QStringLiteral("not inside the isolated test runner: ODBCINI is not the test's own");
+        m_name.clear();
+        return;
+    }
+    if (const auto error = DataSource::WriteUserDataSource({m_name, folder.databasePath(), busyTimeoutMs}))
+        m_error = error->text();
+}
+
+TempDataSource::~TempDataSource()
+{
+    if (!m_name.isEmpty())
+        DataSource::RemoveDSN(m_name);
+}
