@@ -191,8 +191,10 @@ void WaitForDatabase()
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         FrmWait window;
-        window.exec();
-        return;
+        if (window.isLoaded()) {
+            window.exec();
+            return;
+        }
     }
     for (int i = 0; i < YieldsWithoutWindow; ++i)
         QCoreApplication::processEvents();

@@ -32,7 +32,8 @@ long DCount(const QString &field, const QString &table, const QString &keyField,
 // Runs one action statement, inside a transaction unless noTransaction.
 void RunSql(const QString &statement, const QVariantList &values = {}, bool noTransaction = false);
 
-// Shows the wait window modally until it closes itself; without a window system, yields to the event
+// Shows the wait window modally until it closes itself; without a window system, or when the window
+// cannot show its picture, yields to the event
 // loop instead.
 void WaitForDatabase();
 

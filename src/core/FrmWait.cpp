@@ -17,6 +17,7 @@ std::chrono::milliseconds &closeDelay()
 
 FrmWait::FrmWait(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_animo(this),
       Label1(new QLabel(this)),
       Timer(new QTimer(this))
 {
@@ -24,8 +25,13 @@ FrmWait::FrmWait(QWidget *parent)
     setWindowTitle(AppContext::instance().AppTitle);
     setModal(true);
 
-    // The animated picture ("Numbers.gif") joins the layout above the text when the Animo control lands.
     auto *layout = new QVBoxLayout(this);
+    m_loaded = m_animo.OpenGiffile(AppContext::instance().programFile(QStringLiteral("Numbers.gif")));
+    if (m_loaded) {
+        layout->addWidget(m_animo.control(), 0, Qt::AlignCenter);
+        m_animo.control()->setVisible(true);
+        m_animo.Show();
+    }
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setText(LoadResString(2620));

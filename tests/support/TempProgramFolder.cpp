@@ -5,6 +5,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
+
+namespace {
+
+// Lays the animated pictures into the folder and registers the built Animo3 library, as an
+// installation does, so the wait and about windows come up with their pictures.
+QString installAnimation(const QString &folder)
+{
+    for (const char *picture : {"Numbers.gif", "beatpc.gif"}) {
+        const QString source = QStringLiteral(ANIMO_PICTURE_FOLDER "/") + QLatin1String(picture);
+        if (!QFile::copy(source, folder + QLatin1Char('/') + QLatin1String(picture)))
+            return QStringLiteral("cannot copy ") + source;
+    }
+    QLibrary library(QStringLiteral(ANIMO_LIBRARY_FILE));
+    const auto registerServer = reinterpret_cast<long (*)()>(library.resolve("DllRegisterServer"));
+    if (!registerServer || registerServer() != 0)
+        return QStringLiteral("cannot register ") + library.fileName();
+    return {};
+}
+
+} // namespace
 
 TempProgramFolder::TempProgramFolder(DatabaseVersion version)
 {
@@ -24,6 +45,8 @@ TempProgramFolder::TempProgramFolder(DatabaseVersion version)
              && (!QFile::copy(databaseFile(version), databasePath())
                  || !QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner)))
         m_error = QStringLiteral("cannot copy ") + databaseFile(version);
+    else
+        m_error = installAnimation(m_folder.path());
     context.DatabasePassword = ProgramSettings(m_folder.path()).databasePassword();
 }
 

@@ -7,7 +7,8 @@
 #include <memory>
 
 // A program folder of one test: a fresh copy of the settings database (the shipped file, or one in an
-// older layout for the upgrade tests) and the shipped settings file "OrbeloCallControl.ini". Resets
+// older layout for the upgrade tests), the shipped settings file "OrbeloCallControl.ini" and the
+// animated pictures with the Animo3 library registered in the test's key store. Resets
 // AppContext and points it at the folder: program folder, DataFileName, AppTitle, DatabasePassword,
 // and a ScriptedPrompter.
 class TempProgramFolder

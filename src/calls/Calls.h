@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// One call that the program answered or follows (a row of CallTable).
+struct CallRow
+{
+    QString arrivalNumber; // ArrivedCallCounter when the row was added
+    QString startTime; // arrival time of day as text
+    QDateTime arrivedAt; // arrival date and time: the duration stays right across midnight
+    QString callId;
+    QString caller; // the caller's number as the PBX reported it
+    QString state; // "Start", "Trying", "Ringing", "Connected", "Joined", "Unjoined", "Closed", "Error"
+    QString details; // the DTMF transfer target, once there is one
+    QString dtmf; // digits collected so far
+    QString step; // current announcement step, "0" to "9"
+    QString playStatus; // "start" until the first step finishes, then "Playing"
+    QString handOverMark; // "DTMF" once the DTMF menu transferred the call
+    bool joinedToExtension = false; // handed over by Start_join; stays set after an unjoin
+
+    // Joined, on its way to an extension, or transferred: no longer a waiting caller.
+    bool isHandedOver() const;
+};
+
+// One outgoing call that rings an extension for a waiting caller (a slot of RingCallTable).
+struct RingSlot
+{
+    QString legId; // empty: the slot is free
+    int ringRow = -1; // the ring-extension row that the leg rings
+    QString joinedCallerId; // the caller's call id once joined
+
+    bool isFree() const { return legId.isEmpty(); }
+};
+
+// A call inside the queue-position announcement (a row of AUDIO).
+struct AudioRow
+{
+    QString callId;
+    QString phase; // "0": "You_are.wav" played, "1": the digit file played, "2": all three played
+};
+
+// Module Calls: the in-memory call tables and counters, living for the whole run. CallTable row 0 is the
+// spare row of calls that have no row of their own (test calls, calls already removed); rows 1 to
+// CallCount hold the listed calls in order of arrival. The tables grow as calls come.
+class Calls : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RingSlotCount = 10;
+
+    explicit Calls(QObject *parent = nullptr);
+
+    void InitCallArrays();
+
+    void AddCall(const QString &callId, const QString &caller, const QString &stateText, const QString &details);
+    // Row 0 and rows past the end are never removed.
+    void RemoveCall(int row);
+    // The last listed row with this id; 0 (the spare row) when none.
+    int find_caller(const QString &callId) const;
+    // The id of the longest-waiting caller: the earliest row that is Connected and not yet handed over;
+    // "0" when none.
+    QString GetConnectedCallID() const;
+    // The ring slot of a leg; -1 when none.
+    int FindJoinSlot(const QString &legId) const;
+    // The ring slot that rings this ring row; -1 when none.
+    int FindSlotOfRingRow(int ringRow) const;
+    int FirstFreeSlot(int from) const;
+
+    void AddAudioCall(const QString &callId, const QString &phase);
+    // The AUDIO row of the call; -1 when none.
+    int FindAudioCall(const QString &callId);
+    void DeleteAudioCall(int row);
+
+    int CallCount() const { return int(m_callTable.size()) - 1; }
+    CallRow &callRow(int row) { return m_callTable[row]; }
+    const CallRow &callRow(int row) const { return m_callTable[row]; }
+    RingSlot &ringSlot(int slot) { return m_ringCallTable[slot]; }
+    const RingSlot &ringSlot(int slot) const { return m_ringCallTable[slot]; }
+    AudioRow &audioRow(int row) { return m_audio[row]; }
+    const QList<AudioRow> &AUDIO() const { return m_audio; }
+
+    int HandedOverCount = 0; // callers joined or transferred and not yet closed
+    QString ArrivedCallCounter = QStringLiteral("0");
+
+    // Label39: the AUDIO row count as the last table operation saw it.
+    QString Label39() const { return m_label39; }
+
+signals:
+    void Label39Changed(const QString &text);
+
+private:
+    void showAudioCount(int count);
+
+    QList<CallRow> m_callTable;
+    QList<RingSlot> m_ringCallTable;
+    QList<AudioRow> m_audio;
+    QString m_label39;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+
+class QSocketNotifier;
+class SimulatedPbx;
+
+// Drives the simulated PBX from its standard input, one command a line, and writes every report as one
+// JSON line to its standard output (README.md lists the commands).
+class PbxConsole : public QObject
+{
+    Q_OBJECT
+
+public:
+    // With reportTraffic off, only the answers to commands are written.
+    PbxConsole(SimulatedPbx &pbx, bool reportTraffic, QObject *parent = nullptr);
+
+    // Runs one command line; false for an unknown or malformed command.
+    bool run(const QString &line);
+    static void print(const QJsonObject &line);
+
+private:
+    void readInput();
+    void answer(const QString &command, bool ok, const QJsonObject &details = {});
+
+    SimulatedPbx &m_pbx;
+    QSocketNotifier *m_input;
+    QByteArray m_pending;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "CallControl.h"
+
+#include <functional>
+#include <memory>
+
+// Makes the component instances: the main window and the setup wizard each own one.
+// Tests install a maker of their own so that every instance is a fake.
+class CallControlFactory
+{
+public:
+    using Maker = std::function<std::unique_ptr<CallControl>()>;
+
+    // A new instance: the installed maker's, or the networked component.
+    static std::unique_ptr<CallControl> create();
+    // Installs a maker; an empty one restores the networked component.
+    static void setMaker(Maker maker);
+};

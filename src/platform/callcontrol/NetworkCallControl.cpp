@@ -1,0 +1,285 @@
+#include "NetworkCallControl.h"
+
+#include "ProtocolCodec.h"
+
+#include <QJsonArray>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+namespace {
+const QString LinkLost = QStringLiteral("Disconnected");
+
+QString text(const QJsonObject &args, const char *name)
+{
+    return args.value(QLatin1String(name)).toString();
+}
+
+int number(const QJsonObject &args, const char *name)
+{
+    return args.value(QLatin1String(name)).toInt();
+}
+
+// The key's character code, as the component reports digits.
+qint16 digitCode(const QString &digit)
+{
+    return digit.isEmpty() ? qint16(0) : qint16(digit.at(0).unicode());
+}
+} // namespace
+
+NetworkCallControl::NetworkCallControl(QObject *parent) : CallControl(parent) {}
+
+NetworkCallControl::~NetworkCallControl()
+{
+    closeLink();
+}
+
+// ---- The link
+
+bool NetworkCallControl::openLink(const QString &server, quint16 port, QDeadlineTimer deadline)
+{
+    m_socket = new QSslSocket(this);
+    connect(m_socket, &QSslSocket::readyRead, this, &NetworkCallControl::readLines);
+    connect(m_socket, &QSslSocket::disconnected, this, &NetworkCallControl::onLinkLost);
+    // Requests wait for their replies: small lines must not sit in the send buffer.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!m_secure) {
+        m_socket->connectToHost(server, port);
+        return m_socket->waitForConnected(int(deadline.remainingTime()));
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (!m_caFile.isEmpty())
+        configuration.addCaCertificates(m_caFile, QSsl::Pem);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_socket->setSslConfiguration(configuration);
+    m_socket->connectToHostEncrypted(server, port);
+    return m_socket->waitForEncrypted(int(deadline.remainingTime()));
+}
+
+void NetworkCallControl::closeLink()
+{
+    if (!m_socket)
+        return;
+    m_closing = true;
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    m_closing = false;
+    m_loggedIn = false;
+    m_replies.clear();
+}
+
+void NetworkCallControl::onLinkLost()
+{
+    // Only a link that was logged in can be lost; a refused login is reported by Connect's result.
+    if (m_closing || !m_loggedIn)
+        return;
+    keepEvent(QJsonObject{{QStringLiteral("event"), LinkLost}});
+}
+
+std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJsonObject &args)
+{
+    return call(op, args, QDeadlineTimer(m_replyTimeoutMs));
+}
+
+std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJsonObject &args,
+                                                   QDeadlineTimer deadline)
+{
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return std::nullopt;
+    const qint64 seq = ++m_lastSeq;
+    m_socket->write(ProtocolCodec::encode(ProtocolCodec::request(seq, op, args)));
+    m_socket->flush();
+    while (m_socket && !m_replies.contains(seq) && m_socket->state() == QAbstractSocket::ConnectedState
+           && !deadline.hasExpired()) {
+        m_socket->waitForReadyRead(int(deadline.remainingTime()));
+    }
+    // A reply that comes after its request gave up is of no use to anyone.
+    const QJsonObject reply = m_replies.take(seq);
+    m_replies.removeIf([seq](auto entry) { return entry.key() < seq; });
+    if (!reply.value(QStringLiteral("ok")).toBool())
+        return std::nullopt;
+    return reply.value(QStringLiteral("result"));
+}
+
+void NetworkCallControl::readLines()
+{
+    while (m_socket && m_socket->canReadLine()) {
+        const std::optional<QJsonObject> message = ProtocolCodec::decode(m_socket->readLine());
+        if (!message)
+            continue;
+        if (message->contains(QStringLiteral("event")))
+            keepEvent(*message);
+        else if (message->contains(QStringLiteral("seq")))
+            m_replies.insert(message->value(QStringLiteral("seq")).toInteger(), *message);
+    }
+}
+
+// ---- Events: always from the event loop, never inside an operation
+
+void NetworkCallControl::keepEvent(const QJsonObject &event)
+{
+    m_events.enqueue(event);
+    if (m_deliveryPosted)
+        return;
+    m_deliveryPosted = true;
+    QMetaObject::invokeMethod(this, &NetworkCallControl::deliverEvents, Qt::QueuedConnection);
+}
+
+void NetworkCallControl::deliverEvents()
+{
+    m_deliveryPosted = false;
+    while (!m_events.isEmpty())
+        emitEvent(m_events.dequeue());
+}
+
+void NetworkCallControl::emitEvent(const QJsonObject &event)
+{
+    const QString name = event.value(QStringLiteral("event")).toString();
+    const QJsonObject args = event.value(QStringLiteral("args")).toObject();
+    if (name == QLatin1String("CallStateChanged"))
+        emit CallStateChanged(text(args, "callId"), number(args, "state"));
+    else if (name == QLatin1String("PlayFinished"))
+        emit PlayFinished(text(args, "callId"));
+    else if (name == QLatin1String("DtmfReceived"))
+        emit DtmfReceived(text(args, "callId"), digitCode(text(args, "digit")));
+    else if (name == QLatin1String("RequestFailed"))
+        emit RequestFailed(text(args, "text"), number(args, "code"), text(args, "failureText"));
+    else if (name == LinkLost) {
+        closeLink();
+        emit Disconnected();
+    } else if (name == QLatin1String("CallArrived"))
+        emit CallArrived(text(args, "callId"), text(args, "caller"), text(args, "text1"), text(args, "text2"));
+    else if (name == QLatin1String("MailArrived"))
+        emit MailArrived(text(args, "text"), text(args, "caller"), text(args, "time"), number(args, "duration"),
+                         number(args, "id"));
+    else if (name == QLatin1String("SubscriptionConfirmed"))
+        emit SubscriptionConfirmed(text(args, "subscrID"), args.value(QStringLiteral("confirmed")).toBool(),
+                                   number(args, "errorCode"));
+    else if (name == QLatin1String("CdrReceived"))
+        emit CdrReceived(ProtocolCodec::cdrFromJson(args));
+    else if (name == QLatin1String("DialogChanged"))
+        emit DialogChanged(ProtocolCodec::dialogFromJson(args));
+}
+
+// ---- Operations
+
+bool NetworkCallControl::Connect(const QString &server, quint16 port, qint32 timeoutSeconds, const QString &user,
+                                 const QString &password)
+{
+    closeLink();
+    const int seconds = timeoutSeconds > 0 ? timeoutSeconds : DefaultConnectTimeoutSeconds;
+    const QDeadlineTimer deadline(qint64(seconds) * 1000);
+    if (!openLink(server, port, deadline)) {
+        closeLink();
+        return false;
+    }
+    const std::optional<QJsonValue> loggedIn =
+        call(QStringLiteral("Login"), {{QStringLiteral("user"), user}, {QStringLiteral("password"), password}},
+             deadline);
+    if (!loggedIn || !loggedIn->toBool()) {
+        closeLink();
+        return false;
+    }
+    m_loggedIn = true;
+    return true;
+}
+
+void NetworkCallControl::Disconnect()
+{
+    call(QStringLiteral("Logout"));
+    closeLink();
+}
+
+QString NetworkCallControl::CreateCall(const QString &caller, const QString &callee, const QString &displayName)
+{
+    return call(QStringLiteral("CreateCall"), {{QStringLiteral("caller"), caller},
+                                               {QStringLiteral("callee"), callee},
+                                               {QStringLiteral("displayName"), displayName}})
+        .value_or(QStringLiteral("0"))
+        .toString();
+}
+
+bool NetworkCallControl::CloseCall(const QString &callId)
+{
+    return call(QStringLiteral("CloseCall"), {{QStringLiteral("callId"), callId}}).value_or(false).toBool();
+}
+
+void NetworkCallControl::TransferCall(const QString &callId, const QString &target)
+{
+    call(QStringLiteral("TransferCall"), {{QStringLiteral("callId"), callId}, {QStringLiteral("target"), target}});
+}
+
+void NetworkCallControl::JoinCalls(const QString &callId1, const QString &callId2)
+{
+    call(QStringLiteral("JoinCalls"), {{QStringLiteral("callId1"), callId1}, {QStringLiteral("callId2"), callId2}});
+}
+
+void NetworkCallControl::UnjoinCalls(const QString &callId1, const QString &callId2)
+{
+    call(QStringLiteral("UnjoinCalls"), {{QStringLiteral("callId1"), callId1}, {QStringLiteral("callId2"), callId2}});
+}
+
+bool NetworkCallControl::PlayFile(const QString &callId, const QString &fileName, qint16 count)
+{
+    return call(QStringLiteral("PlayFile"), {{QStringLiteral("callId"), callId},
+                                             {QStringLiteral("fileName"), fileName},
+                                             {QStringLiteral("count"), count}})
+        .value_or(false)
+        .toBool();
+}
+
+void NetworkCallControl::SetDtmfDetection(const QString &callId, bool on)
+{
+    call(QStringLiteral("SetDtmfDetection"), {{QStringLiteral("callId"), callId}, {QStringLiteral("on"), on}});
+}
+
+bool NetworkCallControl::SetIncomingCallHandling(const QString &extension, bool on)
+{
+    return call(QStringLiteral("SetIncomingCallHandling"),
+                {{QStringLiteral("extension"), extension}, {QStringLiteral("on"), on}})
+        .value_or(false)
+        .toBool();
+}
+
+void NetworkCallControl::AnswerCall(const QString &callId, const QString &text1, const QString &text2, bool flag)
+{
+    call(QStringLiteral("AnswerCall"), {{QStringLiteral("callId"), callId},
+                                        {QStringLiteral("text1"), text1},
+                                        {QStringLiteral("text2"), text2},
+                                        {QStringLiteral("flag"), flag}});
+}
+
+void NetworkCallControl::UnsubscribeCdrs(const QString &subscriptionId)
+{
+    call(QStringLiteral("UnsubscribeCdrs"), {{QStringLiteral("subscriptionId"), subscriptionId}});
+}
+
+void NetworkCallControl::Inject(const QString &callId, const QString &text)
+{
+    call(QStringLiteral("Inject"), {{QStringLiteral("callId"), callId}, {QStringLiteral("text"), text}});
+}
+
+QString NetworkCallControl::SubscribeCdrs()
+{
+    return call(QStringLiteral("SubscribeCdrs")).value_or(QString()).toString();
+}
+
+void NetworkCallControl::SetSecureConnection(bool secure)
+{
+    m_secure = secure;
+}
+
+QString NetworkCallControl::SubscribeDialogs(const QString &extension)
+{
+    return call(QStringLiteral("SubscribeDialogs"), {{QStringLiteral("extension"), extension}})
+        .value_or(QString())
+        .toString();
+}
+
+void NetworkCallControl::GetSystemInfo(QString &uniqueId, QString &softwareVersion)
+{
+    const QJsonObject info = call(QStringLiteral("GetSystemInfo")).value_or(QJsonObject()).toObject();
+    uniqueId = info.value(QStringLiteral("uniqueId")).toString();
+    softwareVersion = info.value(QStringLiteral("softwareVersion")).toString();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CallControl.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QJsonObject>
+#include <QQueue>
+#include <optional>
+
+class QSslSocket;
+
+// The component over the network: JSON lines over TCP, or TLS with the server's certificate verified
+// (PROTOCOL.md). Operations send a request and wait for its reply; events that arrive meanwhile are kept
+// and handed out through the event loop in arrival order.
+class NetworkCallControl final : public CallControl
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultReplyTimeoutMs = 5000;
+    static constexpr int DefaultConnectTimeoutSeconds = 10;
+
+    explicit NetworkCallControl(QObject *parent = nullptr);
+    ~NetworkCallControl() override;
+
+    // Authorities trusted besides the system's for a secure connection (a PEM file); empty for none.
+    void setCaCertificatesFile(const QString &path) { m_caFile = path; }
+    void setReplyTimeout(int milliseconds) { m_replyTimeoutMs = milliseconds; }
+
+    bool Connect(const QString &server, quint16 port, qint32 timeoutSeconds, const QString &user,
+                 const QString &password) override;
+    void Disconnect() override;
+    QString CreateCall(const QString &caller, const QString &callee, const QString &displayName) override;
+    bool CloseCall(const QString &callId) override;
+    void TransferCall(const QString &callId, const QString &target) override;
+    void JoinCalls(const QString &callId1, const QString &callId2) override;
+    void UnjoinCalls(const QString &callId1, const QString &callId2) override;
+    bool PlayFile(const QString &callId, const QString &fileName, qint16 count) override;
+    void SetDtmfDetection(const QString &callId, bool on) override;
+    bool SetIncomingCallHandling(const QString &extension, bool on) override;
+    void AnswerCall(const QString &callId, const QString &text1, const QString &text2, bool flag) override;
+    void UnsubscribeCdrs(const QString &subscriptionId) override;
+    void Inject(const QString &callId, const QString &text) override;
+    QString SubscribeCdrs() override;
+    void SetSecureConnection(bool secure) override;
+    QString SubscribeDialogs(const QString &extension) override;
+    void GetSystemInfo(QString &uniqueId, QString &softwareVersion) override;
+
+private:
+    // The reply's result; nothing when the request was refused, unanswered or the link is down.
+    std::optional<QJsonValue> call(const QString &op, const QJsonObject &args = {});
+    std::optional<QJsonValue> call(const QString &op, const QJsonObject &args, QDeadlineTimer deadline);
+    bool openLink(const QString &server, quint16 port, QDeadlineTimer deadline);
+    void closeLink();
+    void readLines();
+    void keepEvent(const QJsonObject &event);
+    void deliverEvents();
+    void emitEvent(const QJsonObject &event);
+    void onLinkLost();
+
+    QSslSocket *m_socket = nullptr;
+    bool m_secure = false;
+    bool m_closing = false;
+    bool m_loggedIn = false;
+    bool m_deliveryPosted = false;
+    QString m_caFile;
+    int m_replyTimeoutMs = DefaultReplyTimeoutMs;
+    qint64 m_lastSeq = 0;
+    QHash<qint64, QJsonObject> m_replies;
+    QQueue<QJsonObject> m_events;
+};

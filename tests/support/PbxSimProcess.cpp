@@ -1,0 +1,107 @@
+#include "PbxSimProcess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+
+PbxSimProcess::PbxSimProcess(QObject *parent) : QObject(parent)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &PbxSimProcess::readOutput);
+}
+
+PbxSimProcess::~PbxSimProcess()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(3000);
+}
+
+QString PbxSimProcess::executable()
+{
+    return QStringLiteral(ORBELO_BINARY_DIR "/src/pbxsim/pbxsim");
+}
+
+bool PbxSimProcess::start(const QStringList &arguments)
+{
+    m_process.start(executable(), arguments);
+    if (!m_process.waitForStarted(5000))
+        return false;
+    const auto listening = waitFor([](const QJsonObject &report) {
+        return report.value(QStringLiteral("report")).toString() == QLatin1String("listening");
+    });
+    if (!listening)
+        return false;
+    m_port = quint16(listening->value(QStringLiteral("port")).toInt());
+    return true;
+}
+
+void PbxSimProcess::send(const QString &line)
+{
+    m_process.write(line.toUtf8() + '\n');
+}
+
+std::optional<QJsonObject> PbxSimProcess::commandReport(const QString &line)
+{
+    const qsizetype from = m_reports.size();
+    send(line);
+    const QString word = line.section(QLatin1Char(' '), 0, 0);
+    return waitFor(
+        [&](const QJsonObject &report) {
+            return report.value(QStringLiteral("report")).toString() == QLatin1String("command")
+                && report.value(QStringLiteral("command")).toString().section(QLatin1Char(' '), 0, 0) == word;
+        },
+        from);
+}
+
+bool PbxSimProcess::command(const QString &line)
+{
+    const std::optional<QJsonObject> report = commandReport(line);
+    return report && report->value(QStringLiteral("ok")).toBool();
+}
+
+std::optional<QJsonObject> PbxSimProcess::waitFor(const Match &match, qsizetype from, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        for (qsizetype index = from; index < m_reports.size(); ++index) {
+            if (match(m_reports[index]))
+                return m_reports[index];
+        }
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return std::nullopt;
+        from = qMax(from, m_reports.size());
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
+PbxSimProcess::Match PbxSimProcess::request(const QString &op)
+{
+    return [op](const QJsonObject &report) {
+        return report.value(QStringLiteral("report")).toString() == QLatin1String("request")
+            && report.value(QStringLiteral("op")).toString() == op;
+    };
+}
+
+PbxSimProcess::Match PbxSimProcess::event(const QString &name)
+{
+    return [name](const QJsonObject &report) {
+        return report.value(QStringLiteral("report")).toString() == QLatin1String("event")
+            && report.value(QStringLiteral("event")).toString() == name;
+    };
+}
+
+void PbxSimProcess::readOutput()
+{
+    const QByteArray data = m_process.readAllStandardOutput();
+    m_output += data;
+    m_pending += data;
+    qsizetype end;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QJsonDocument line = QJsonDocument::fromJson(m_pending.left(end));
+        m_pending.remove(0, end + 1);
+        if (line.isObject())
+            m_reports.append(line.object());
+    }
+}

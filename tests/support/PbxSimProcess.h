@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <functional>
+#include <optional>
+
+// The simulated PBX as a child process: starts it, sends it commands and waits for its reports.
+class PbxSimProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Match = std::function<bool(const QJsonObject &)>;
+
+    explicit PbxSimProcess(QObject *parent = nullptr);
+    ~PbxSimProcess() override;
+
+    static QString executable();
+
+    // Starts pbxsim with these arguments and waits until it listens.
+    bool start(const QStringList &arguments);
+    quint16 port() const { return m_port; }
+
+    // Sends one command line without waiting for its answer.
+    void send(const QString &line);
+    // Sends one command line and waits for its answer; the answer's "ok".
+    bool command(const QString &line);
+    // Like command(), but gives the whole answer.
+    std::optional<QJsonObject> commandReport(const QString &line);
+
+    // The first report at or after index `from` that matches, waiting up to timeoutMs for it.
+    std::optional<QJsonObject> waitFor(const Match &match, qsizetype from = 0, int timeoutMs = 5000);
+    // Matches a request report of this op, or an event report of this event name.
+    static Match request(const QString &op);
+    static Match event(const QString &name);
+
+    const QList<QJsonObject> &reports() const { return m_reports; }
+    QByteArray output() const { return m_output; }
+
+private:
+    void readOutput();
+
+    QProcess m_process;
+    QByteArray m_pending;
+    QByteArray m_output;
+    QList<QJsonObject> m_reports;
+    quint16 m_port = 0;
+};
