@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class ClsDbErrHandler;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// "Add DTMF": adds one entry to the DTMF menu. A refused entry keeps the dialog open with the focus on
+// the field to mend; a stored one closes it (accepted).
+class FrmAddDTMF final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FrmAddDTMF(QWidget *parent = nullptr);
+
+    void BtnOK_Click();
+
+private:
+    void loadFunctions();
+    void refuse(const QString &text, QWidget *field);
+    // Inserts the entry in a transaction; false after the last failure, which has been shown.
+    bool insertEntry(ClsDbErrHandler &errors);
+    void giveUp(const ClsDbErrHandler &errors);
+
+    QLineEdit *TxtID;
+    QLineEdit *TxtArea;
+    QComboBox *TxtLocation;
+    QLineEdit *Var;
+    QPushButton *BtnOK;
+    QPushButton *CmdCancel;
+};

@@ -1,0 +1,181 @@
+#include "PosExchange.h"
+
+#include "AppContext.h"
+#include "Log.h"
+#include "Prompter.h"
+
+#include <QHostAddress>
+
+namespace {
+
+const QByteArray ProtocolLine = QByteArrayLiteral("Protocol=1\n");
+const QByteArray OkLine = QByteArrayLiteral("OK\r\n");
+
+QString errorText(int number, const QString &description)
+{
+    return QStringLiteral("Error# %1  %2").arg(number).arg(description);
+}
+
+void showBox(const QString &text)
+{
+    AppContext::instance().prompter().message({text, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
+}
+
+} // namespace
+
+PosExchange::PosExchange(QString callerNumber, QObject *parent)
+    : QObject(parent), m_socket(this), m_callerNumber(std::move(callerNumber))
+{
+    connect(&m_socket, &QTcpSocket::connected, this, &PosExchange::onConnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &PosExchange::onReadyRead);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &PosExchange::onDisconnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &PosExchange::onErrorOccurred);
+    connect(&m_socket, &QTcpSocket::bytesWritten, this, &PosExchange::onBytesWritten);
+}
+
+void PosExchange::start(const QString &host, quint16 port)
+{
+    m_host = host;
+    m_socket.connectToHost(host, port);
+}
+
+void PosExchange::cutOff()
+{
+    disconnect(&m_socket, nullptr, this, nullptr);
+    m_socket.abort();
+}
+
+WinsockStatus::State PosExchange::state() const
+{
+    return WinsockStatus::stateNumber(m_socket.state(), m_failed);
+}
+
+QString PosExchange::remoteDetails() const
+{
+    return m_host + QStringLiteral("    ") + m_socket.peerAddress().toString();
+}
+
+QString PosExchange::cidNumber(const QString &callerNumber)
+{
+    QString number = callerNumber;
+    const qsizetype colon = number.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        number = number.mid(colon + 1).section(QLatin1Char(':'), 0, 0);
+        const qsizetype at = number.indexOf(QLatin1Char('@'));
+        if (at >= 0)
+            number.truncate(at);
+    }
+    number.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return number;
+}
+
+void PosExchange::onConnected()
+{
+    m_socket.write(ProtocolLine);
+    emit traced(QStringLiteral("Sent      ") + QString::fromLatin1(ProtocolLine));
+}
+
+void PosExchange::onReadyRead()
+{
+    // Read no more than the buffer may hold; what lies beyond is dropped with the rejected reply.
+    m_buffer += m_socket.read(MaxReceiveBuffer - m_buffer.size() + 1);
+    emit traced(QStringLiteral("Received  ") + QString::fromLatin1(m_buffer));
+    if (m_buffer.size() > MaxReceiveBuffer) {
+        m_socket.readAll();
+        rejectReply();
+        return;
+    }
+    if (!judgeCompleteLines())
+        rejectReply();
+}
+
+bool PosExchange::judgeCompleteLines()
+{
+    while (m_step != Step::Done) {
+        const qsizetype end = m_buffer.indexOf('\n', m_judged);
+        if (end < 0)
+            return true; // the rest of the line is still on its way
+        const QByteArray line = m_buffer.mid(m_judged, end + 1 - m_judged);
+        m_judged = end + 1;
+        if (line != OkLine)
+            return false;
+        if (m_step == Step::AwaitingSecondOk) {
+            complete();
+            return true;
+        }
+        if (!sendCallerNumber())
+            return false;
+    }
+    return true;
+}
+
+bool PosExchange::sendCallerNumber()
+{
+    const WinsockStatus::State now = state();
+    if (now != WinsockStatus::Connecting && now != WinsockStatus::Connected)
+        return false;
+    const QString line = QStringLiteral("CID=") + cidNumber(m_callerNumber) + QLatin1Char('\n');
+    m_socket.write(line.toLatin1());
+    emit traced(QStringLiteral("Send      ") + line);
+    m_buffer.append('1');
+    m_judged = m_buffer.size();
+    m_step = Step::AwaitingSecondOk;
+    return true;
+}
+
+void PosExchange::complete()
+{
+    m_buffer.clear();
+    m_judged = 0;
+    m_step = Step::Done;
+    m_closedByUs = true;
+    m_socket.close();
+    emit traced(QStringLiteral("Closed    "));
+}
+
+void PosExchange::rejectReply()
+{
+    const QString details = QStringLiteral("call state is  %1 and received data is %2")
+                                .arg(state())
+                                .arg(QString::fromLatin1(m_buffer));
+    // The buffer starts afresh, so one bad reply does not spoil the rest of the exchange.
+    m_buffer.clear();
+    m_judged = 0;
+    showBox(QStringLiteral("error ") + details);
+    emit traced(QStringLiteral("ERROR ") + details);
+}
+
+void PosExchange::onDisconnected()
+{
+    if (m_closedByUs)
+        return;
+    m_callerNumber.clear();
+    emit traced(QStringLiteral("Closing"));
+}
+
+void PosExchange::onErrorOccurred(QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return; // the terminal hung up: the close handling covers it
+    m_failed = true;
+    const int number = WinsockStatus::errorNumber(error);
+    const QString details = errorText(number, m_socket.errorString());
+    if (number == WinsockStatus::ConnectionRefused) {
+        const QString text = QStringLiteral("An error accored... ") + details;
+        emit connectionRefused(text);
+        emit traced(text);
+        return;
+    }
+    showBox(QStringLiteral("An error accored... ") + details);
+    const QString logText = QStringLiteral("An error accored in TCP/IP Coms  ") + details;
+    Log::WriteLog(logText, QStringLiteral("call control main"));
+    emit traced(logText);
+}
+
+void PosExchange::onBytesWritten(qint64 bytes)
+{
+    const qint64 remaining = m_socket.bytesToWrite();
+    emit traced(QStringLiteral("Send Progress-----------> %1 / %2").arg(bytes).arg(remaining));
+    if (remaining == 0)
+        emit traced(QStringLiteral("Send      -Completed-"));
+}
