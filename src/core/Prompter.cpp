@@ -70,13 +70,18 @@ Answer QtPrompter::message(const MessageRequest &request)
 
 std::optional<QString> QtPrompter::input(const InputRequest &request)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, request.title, request.prompt,
-                                               request.masked ? QLineEdit::Password : QLineEdit::Normal,
-                                               request.masked ? QString() : request.defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog;
+    dialog.setWindowTitle(request.title);
+    dialog.setLabelText(request.prompt);
+    if (request.masked) {
+        dialog.setTextEchoMode(QLineEdit::Password);
+        dialog.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // "*"
+    } else {
+        dialog.setTextValue(request.defaultText);
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 const char *AutoPrompter::EnvironmentVariable = "ORBELO_AUTO_PROMPT";
