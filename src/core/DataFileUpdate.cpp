@@ -13,11 +13,11 @@
 #include "Prompter.h"
 #include "StartFailure.h"
 #include "StringTable.h"
+#include "UserSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSettings>
 
 namespace DataFileUpdate {
 
@@ -108,14 +108,14 @@ void guarded(Statement statement)
 // The wave list that the main window kept in the per-user store before 2.1.
 QStringList storedWaveList()
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VuvuVuvozozOdiz"));
+    const auto store = UserSettings::open(UserSettings::MainApplication);
     bool ok = false;
-    const int count = store.value(QStringLiteral("wave_count/wave_count2")).toString().trimmed().toInt(&ok);
+    const int count = store->value(QStringLiteral("wave_count/wave_count2")).toString().trimmed().toInt(&ok);
     if (!ok)
         throw StartFailure::typeMismatch();
     QStringList names;
     for (int i = 1; i <= count; ++i)
-        names.append(store.value(QStringLiteral("Wave_list/file%1").arg(i)).toString());
+        names.append(store->value(QStringLiteral("Wave_list/file%1").arg(i)).toString());
     return names;
 }
 
