@@ -69,6 +69,9 @@ public:
     // The caller number that waits to go to the POS terminal of the extension that answered.
     QString PosCallerNumber() const { return m_posCallerNumber; }
     void setPosCallerNumber(const QString &number) { m_posCallerNumber = number; }
+    // The id that the last CDR subscription returned; only its confirmation counts.
+    QString CdrSubscriptionId() const { return m_cdrSubscriptionId; }
+    void setCdrSubscriptionId(const QString &id) { m_cdrSubscriptionId = id; }
 
 signals:
     void optionChanged(int option, bool on);
@@ -104,4 +107,5 @@ private:
     QString m_label36;
     QString m_label26;
     QString m_posCallerNumber;
+    QString m_cdrSubscriptionId;
 };

@@ -4,30 +4,38 @@
 #include <QObject>
 #include <QString>
 
-// One ring-extension row: Ext(i), Text1(i) and Label25(i).
+// One ring-extension row: Ext(i), Text1(i), extip(i), ExtPort(i) and Label25(i).
 struct RingRow
 {
-    bool selected = false; // the row takes part in ringing
+    bool selected = false; // the row takes part in ringing; its three text boxes are usable only then
     QString extension; // the number to call
+    QString posHost; // the POS terminal beside the extension
+    QString posPort;
     QString state; // the state of the row's current leg: "", "Trying", ... "Closed", "Error"
 
     // Idle: no leg, or the last one ended.
     bool isIdle() const;
 };
 
-// The ten ring-extension rows and gCount, the number of ticked rows as decimal text.
+// The ten ring-extension rows, stored in [RingExt] (row i in [ID] = i), and gCount, the number of ticked
+// rows as decimal text. The window forwards its boxes' edits and focus changes to the handlers here.
 class RingRows : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int RowCount = 10;
+    // A row's text box that a handler sends the focus to.
+    enum class Box { Text1, Extip, ExtPort };
+    Q_ENUM(Box)
 
     explicit RingRows(QObject *parent = nullptr);
 
     const RingRow &row(int index) const { return m_rows[index]; }
     void setSelected(int index, bool selected);
     void setExtension(int index, const QString &extension);
+    void setExtip(int index, const QString &host);
+    void setExtPort(int index, const QString &port);
     void setState(int index, const QString &state);
 
     QString gCount() const { return m_gCount; }
@@ -37,11 +45,29 @@ public:
     // The number of ticked rows, which the check boxes' handler stores in gCount.
     int selectedCount() const;
 
+    // Fills the rows from [RingExt] (at most RowCount of them); a row's selection goes through Ext_Click
+    // when it changes, as the check box's handler runs when it is given a value.
+    void load();
+
+    // Ext(i) was ticked or cleared: saves [ExtSelect], recounts gCount and asks for the extension when
+    // the ticked row has none.
+    void Ext_Click(int index, bool ticked);
+    // extip(i) lost the focus: refuses an empty host, else saves [IP] and asks for a missing port.
+    void extip_LostFocus(int index);
+    // ExtPort(i) lost the focus: refuses an empty port, else saves [Port].
+    void ExtPort_LostFocus(int index);
+
 signals:
     void rowChanged(int index);
     void gCountChanged(const QString &count);
+    void focusRequested(int index, RingRows::Box box);
 
 private:
+    void setText(int index, QString RingRow::*field, const QString &text);
+    static void save(const QString &column, int index, const QVariant &value);
+    // A POS box lost the focus: refuses it when empty, else saves it; true when saved.
+    bool saveBox(int index, QString RingRow::*field, const QString &column, const QString &refusal);
+
     QList<RingRow> m_rows;
     QString m_gCount = QStringLiteral("0");
 };
