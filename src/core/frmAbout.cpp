@@ -27,12 +27,13 @@ frmAbout::frmAbout(const QString &storedSoftVersion, const QString &storedUnique
 
 frmAbout::frmAbout(const QString &storedSoftVersion, const QString &storedUniqueId, const Timings &timings,
                    QWidget *parent)
-    : QDialog(parent), m_picture(new QWidget(this)), m_hideTimer(new QTimer(this)), m_showTimer(new QTimer(this))
+    : QDialog(parent), m_animo(this), Timer2(new QTimer(this)), Timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads it, which stops its timers
     setWindowTitle(LoadResString(1115));
     auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog that follows its wrapped notice
     layout->addWidget(namedLabel(QStringLiteral("lblVersion"), ProgramBadge::versionText(), this));
     layout->addWidget(namedLabel(QStringLiteral("Label2"), AppContext::companyName(), this));
     layout->addWidget(namedLabel(QStringLiteral("LblFwareVer"), storedSoftVersion.trimmed(), this));
@@ -53,11 +54,16 @@ frmAbout::frmAbout(const QString &storedSoftVersion, const QString &storedUnique
     notice->setWordWrap(true);
     layout->addWidget(notice);
 
-    // The spot of the animated picture "beatpc.gif".
-    m_picture->setObjectName(QStringLiteral("Animo"));
-    m_picture->setMinimumSize(64, 64);
-    m_picture->hide();
-    layout->addWidget(m_picture, 0, Qt::AlignHCenter);
+    // Without a registered control the window simply has no picture.
+    if (QWidget *picture = m_animo.control()) {
+        picture->hide(); // nothing shows before Timer first brings it up
+        // The picture arrives while the window is up: the window grows to it once and keeps its spot
+        // while Timer2 hides it, rather than squeezing it or jumping every minute.
+        QSizePolicy keepSpot(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        keepSpot.setRetainSizeWhenHidden(true);
+        picture->setSizePolicy(keepSpot);
+        layout->addWidget(picture, 0, Qt::AlignHCenter);
+    }
 
     auto *sysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
@@ -72,13 +78,13 @@ frmAbout::frmAbout(const QString &storedSoftVersion, const QString &storedUnique
     connect(sysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
 
-    m_hideTimer->setObjectName(QStringLiteral("Timer2"));
-    m_showTimer->setObjectName(QStringLiteral("Timer"));
-    m_showTimer->setSingleShot(true);
-    m_showTimer->setInterval(timings.showPictureAfter);
-    connect(m_hideTimer, &QTimer::timeout, this, &frmAbout::hidePicture);
-    connect(m_showTimer, &QTimer::timeout, this, &frmAbout::showPicture);
-    m_hideTimer->start(timings.hidePictureEvery);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setSingleShot(true);
+    Timer->setInterval(timings.showPictureAfter);
+    connect(Timer2, &QTimer::timeout, this, &frmAbout::Timer2_Timer);
+    connect(Timer, &QTimer::timeout, this, &frmAbout::Timer_Timer);
+    Timer2->start(timings.hidePictureEvery);
 }
 
 // No system-information program or its registry values exist here, so the button only says so.
@@ -89,13 +95,18 @@ void frmAbout::StartSysInfo()
                                                Prompt::Buttons::Ok});
 }
 
-void frmAbout::hidePicture()
+void frmAbout::Timer2_Timer()
 {
-    m_showTimer->start();
-    m_picture->hide();
+    Timer->start();
+    if (QWidget *picture = m_animo.control())
+        picture->setVisible(false);
 }
 
-void frmAbout::showPicture()
+void frmAbout::Timer_Timer()
 {
-    m_picture->show();
+    // A picture that cannot be opened stays hidden and the window carries on without it.
+    if (!m_animo.OpenGiffile(AppContext::instance().programFile(QStringLiteral("beatpc.gif"))))
+        return;
+    m_animo.control()->setVisible(true);
+    m_animo.Show();
 }

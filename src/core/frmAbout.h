@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnimoHost.h"
+
 #include <QDialog>
 
 class QTimer;
@@ -24,10 +26,10 @@ public:
     void StartSysInfo();
 
 private:
-    void hidePicture();
-    void showPicture();
+    void Timer2_Timer();
+    void Timer_Timer();
 
-    QWidget *m_picture;
-    QTimer *m_hideTimer;
-    QTimer *m_showTimer;
+    AnimoHost m_animo;
+    QTimer *Timer2;
+    QTimer *Timer;
 };

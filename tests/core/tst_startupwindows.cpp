@@ -3,14 +3,17 @@
 #include "FrmLoading.h"
 #include "FrmWait5.h"
 #include "ScriptedPrompter.h"
+#include "TempProgramFolder.h"
 #include "VersionRecord.h"
 #include "frmAbout.h"
 
 #include <QLabel>
+#include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using CallControlModule::IsFormLoaded;
@@ -174,17 +177,74 @@ private slots:
         QCOMPARE(m_prompter->shown().at(0).title, "Orbelo Call Control 1.1");
     }
 
-    void aboutPictureHidesEveryPeriodAndShowsLater()
+    void aboutTimersStartAsOrdered()
     {
-        QScopedPointer<frmAbout> about(new frmAbout("", "", frmAbout::Timings{200, 100}));
+        QScopedPointer<frmAbout> about(new frmAbout("", ""));
+        const auto *timer2 = about->findChild<QTimer *>("Timer2");
+        const auto *timer = about->findChild<QTimer *>("Timer");
+        QVERIFY(timer2->isActive());
+        QCOMPARE(timer2->interval(), 60000);
+        QVERIFY(!timer->isActive());
+        QCOMPARE(timer->interval(), 40000);
+    }
+
+    void aboutPictureShowsAfterTimerAndHidesAtTimer2()
+    {
+        TempProgramFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.errorString()));
+        QScopedPointer<frmAbout> about(new frmAbout("", "", frmAbout::Timings{300, 100}));
         about->show();
         auto *picture = about->findChild<QWidget *>("Animo");
         QVERIFY(picture);
-        QTest::qWait(150);
-        QVERIFY(!picture->isVisible()); // nothing before the first period and its delay
-        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!picture->isVisible(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 1000);
+        QCOMPARE(picture->metaObject()->className(), "Animo"); // the registered control, not a stand-in
+        QVERIFY(picture->isHidden());
+
+        // The state of the picture right after each tick has been handled.
+        QStringList ticks;
+        const auto record = [&](const char *timerName) {
+            connect(about->findChild<QTimer *>(timerName), &QTimer::timeout, this, [&ticks, picture, timerName] {
+                ticks << QStringLiteral("%1 %2").arg(timerName, picture->isVisible() ? "shown" : "hidden");
+            });
+        };
+        record("Timer2");
+        record("Timer");
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 4, 5000);
+        QCOMPARE(ticks.mid(0, 4), QStringList({"Timer2 hidden", "Timer shown", "Timer2 hidden", "Timer shown"}));
+
+        const auto *movie = picture->findChild<QMovie *>();
+        QVERIFY(movie);
+        QCOMPARE(movie->fileName(), folder.path() + "/beatpc.gif");
+        QCOMPARE(picture->size(), QImage(folder.path() + "/beatpc.gif").size());
+        QVERIFY(picture->findChild<QWidget *>("WebBrowser1")->isVisible()); // revealed by Show
+    }
+
+    void aboutWindowStaysOpenWhenThePictureFails_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a picture") << QByteArray("GIF89a but nothing more");
+    }
+    void aboutWindowStaysOpenWhenThePictureFails()
+    {
+        QFETCH(QByteArray, content);
+        TempProgramFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.errorString()));
+        QFile picture(folder.path() + "/beatpc.gif");
+        QVERIFY(picture.remove());
+        if (!content.isEmpty()) {
+            QVERIFY(picture.open(QIODevice::WriteOnly));
+            picture.write(content);
+            picture.close();
+        }
+
+        QPointer<frmAbout> about = new frmAbout("", "", frmAbout::Timings{100, 30});
+        about->show();
+        QSignalSpy timerTicks(about->findChild<QTimer *>("Timer"), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(timerTicks.size() >= 2, 5000);
+        QVERIFY(about && about->isVisible());
+        QVERIFY(about->findChild<QWidget *>("Animo")->isHidden());
+        QVERIFY(folder.prompter().shown().isEmpty());
+        delete about;
     }
 };
 
