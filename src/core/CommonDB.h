@@ -33,8 +33,7 @@ long DCount(const QString &field, const QString &table, const QString &keyField,
 void RunSql(const QString &statement, const QVariantList &values = {}, bool noTransaction = false);
 
 // Shows the wait window modally until it closes itself; without a window system, or when the window
-// cannot show its picture, yields to the event
-// loop instead.
+// cannot show its picture, yields to the event loop instead.
 void WaitForDatabase();
 
 } // namespace CommonDB

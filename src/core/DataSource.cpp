@@ -8,7 +8,9 @@
 #include "RegFiddle.h"
 #include "StringTable.h"
 
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <odbcinst.h>
 #include <sql.h>
@@ -112,6 +114,14 @@ void showBox(const QString &text, const QString &title, Prompt::Icon icon)
 {
     AppContext::instance().prompter().message({text, title, icon, Prompt::Buttons::Ok});
 }
+
+// The start-up shows the hourglass while it creates the data source; its boxes come with the default
+// pointer. The start-up still owns the override and takes it back.
+void showDefaultPointer()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+}
 } // namespace
 
 std::optional<DbError> WriteUserDataSource(const Definition &definition)
@@ -158,6 +168,7 @@ std::optional<DbError> CreateDSN()
 {
     const AppContext &context = AppContext::instance();
     if (!QFileInfo(context.programFile(context.DataFileName)).isFile()) {
+        showDefaultPointer();
         const QString text = LoadResString(1084) + QLatin1Char(' ') + context.DsnName + QLatin1Char(' ')
                              + LoadResString(2622);
         showBox(text + QStringLiteral(" (") + context.programFolder() + QStringLiteral("/)"), QStringLiteral(" "),
@@ -166,8 +177,10 @@ std::optional<DbError> CreateDSN()
     }
     if (auto error = RegisterDSN())
         return error;
-    if (!context.IsNtFamily)
+    if (!context.IsNtFamily) {
+        showDefaultPointer();
         showBox(LoadResString(2762), QStringLiteral(" "), Prompt::Icon::Exclamation);
+    }
     return std::nullopt;
 }
 

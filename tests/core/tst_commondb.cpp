@@ -1,60 +1,23 @@
 #include "AppContext.h"
 #include "CommonDB.h"
 #include "DatabaseFunctions.h"
-#include "FixedClock.h"
+#include "DatabaseLock.h"
+#include "DbConnection.h"
 #include "FrmWait.h"
 #include "ShowCounter.h"
 #include "TempDataSource.h"
 #include "TempProgramFolder.h"
 
 #include <QLabel>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 using namespace std::chrono_literals;
 
 namespace {
 enum class Procedure { DLookup, DlookupString, DCount, RunSql };
-
-// A second connection that holds the database file locked, as another program writing to it would.
-class DatabaseLock
-{
-public:
-    enum class Kind { Exclusive, Shared };
-
-    DatabaseLock(const QString &path, Kind kind) : m_name(QStringLiteral("lock-%1").arg(quintptr(this)))
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        database.setDatabaseName(path);
-        database.open();
-        QSqlQuery query(database);
-        if (kind == Kind::Exclusive) {
-            m_locked = query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        } else {
-            m_locked = query.exec(QStringLiteral("BEGIN")) && query.exec(QStringLiteral("SELECT count(*) FROM [RingExt]"))
-                       && query.next();
-        }
-    }
-    ~DatabaseLock()
-    {
-        release();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    bool isLocked() const { return m_locked; }
-    void release()
-    {
-        QSqlDatabase database = QSqlDatabase::database(m_name, false);
-        database.rollback();
-        database.close();
-        m_locked = false;
-    }
-
-private:
-    QString m_name;
-    bool m_locked = false;
-};
+enum class Unreachable { MissingDataSource, LockedDatabase };
 
 QString connectStringOfMissingSource()
 {
@@ -244,67 +207,53 @@ private slots:
         QCOMPARE(log(), QStringList{message + logSuffix});
     }
 
-    void missingDataSourceWaitsThenGivesUp_data()
+    void unreachableDatabaseWaitsThenGivesUp_data()
     {
+        QTest::addColumn<Unreachable>("cause");
         QTest::addColumn<Procedure>("procedure");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<int>("expectedWaits");
-        QTest::newRow("DLookup") << Procedure::DLookup << 9;
-        QTest::newRow("DlookupString") << Procedure::DlookupString << 9;
-        QTest::newRow("DCount") << Procedure::DCount << 9;
-        QTest::newRow("RunSql") << Procedure::RunSql << 44;
+        QTest::addColumn<QString>("errorText");
+        const QString missing = QStringLiteral(" 0 [unixODBC][Driver Manager]Data source name not found");
+        const QString locked = QStringLiteral(" 5 [SQLite]database is locked");
+        QTest::newRow("missing: DLookup") << Unreachable::MissingDataSource << Procedure::DLookup << "DLookup" << 9 << missing;
+        QTest::newRow("missing: DlookupString") << Unreachable::MissingDataSource << Procedure::DlookupString
+                                                << "DlookupString" << 9 << missing;
+        QTest::newRow("missing: DCount") << Unreachable::MissingDataSource << Procedure::DCount << "DCount" << 9 << missing;
+        QTest::newRow("missing: RunSql") << Unreachable::MissingDataSource << Procedure::RunSql << "RunSql" << 44 << missing;
+        QTest::newRow("locked: DLookup") << Unreachable::LockedDatabase << Procedure::DLookup << "DLookup" << 9 << locked;
+        QTest::newRow("locked: DCount") << Unreachable::LockedDatabase << Procedure::DCount << "DCount" << 9 << locked;
+        QTest::newRow("locked: RunSql") << Unreachable::LockedDatabase << Procedure::RunSql << "RunSql" << 44 << locked;
     }
-    void missingDataSourceWaitsThenGivesUp()
+    void unreachableDatabaseWaitsThenGivesUp()
     {
+        QFETCH(Unreachable, cause);
         QFETCH(Procedure, procedure);
+        QFETCH(QString, name);
         QFETCH(int, expectedWaits);
-        AppContext::instance().ConnectString = connectStringOfMissingSource();
-        ShowCounter<FrmWait> waits;
-        runProcedure(procedure, QStringLiteral("Server"));
-
-        QCOMPARE(waits.count(), expectedWaits);
-        QCOMPARE(prompter().shown().size(), 1);
-        QVERIFY2(prompter().texts().constFirst().contains(QStringLiteral("  0 [unixODBC][Driver Manager]Data source name not found")),
-                 qPrintable(prompter().texts().constFirst()));
-        const QStringList lines = log();
-        if (procedure == Procedure::RunSql) {
-            QCOMPARE(lines.size(), 45);
-            for (int i = 1; i <= 44; ++i) {
-                QVERIFY2(lines.at(i - 1).startsWith(
-                             QStringLiteral("TRY #%1:   Module (Database functions) Sub (RunSql)  0 [unixODBC]").arg(i)),
-                         qPrintable(lines.at(i - 1)));
-            }
+        QFETCH(QString, errorText);
+        std::optional<DatabaseLock> lock;
+        if (cause == Unreachable::MissingDataSource) {
+            AppContext::instance().ConnectString = connectStringOfMissingSource();
         } else {
-            QCOMPARE(lines.size(), 1);
+            lock.emplace(m_folder->databasePath(), DatabaseLock::Kind::Exclusive);
+            QVERIFY(lock->isLocked());
         }
-        QVERIFY(lines.constLast().startsWith(QStringLiteral("Module (CommonDB) Function (")));
-        QVERIFY(!lines.join(u'\n').contains(AppContext::instance().DatabasePassword));
-    }
-
-    void lockedDatabaseWaitsThenGivesUp_data()
-    {
-        QTest::addColumn<Procedure>("procedure");
-        QTest::addColumn<int>("expectedWaits");
-        QTest::newRow("DLookup") << Procedure::DLookup << 9;
-        QTest::newRow("DCount") << Procedure::DCount << 9;
-        QTest::newRow("RunSql") << Procedure::RunSql << 44;
-    }
-    void lockedDatabaseWaitsThenGivesUp()
-    {
-        QFETCH(Procedure, procedure);
-        QFETCH(int, expectedWaits);
-        DatabaseLock lock(m_folder->databasePath(), DatabaseLock::Kind::Exclusive);
-        QVERIFY(lock.isLocked());
         ShowCounter<FrmWait> waits;
         runProcedure(procedure, QStringLiteral("Server"));
 
         QCOMPARE(waits.count(), expectedWaits);
         QCOMPARE(prompter().shown().size(), 1);
-        QVERIFY2(prompter().texts().constFirst().contains(QStringLiteral("  5 [SQLite]database is locked")),
-                 qPrintable(prompter().texts().constFirst()));
-        if (procedure == Procedure::RunSql) {
-            QCOMPARE(log().size(), 45);
-            QVERIFY(log().at(43).startsWith(QStringLiteral("TRY #44:   Module (Database functions) Sub (RunSql)  5 ")));
+        const QString message = QStringLiteral("Module (CommonDB) Function (%1) ").arg(name) + errorText;
+        QVERIFY2(prompter().texts().constFirst().startsWith(message), qPrintable(prompter().texts().constFirst()));
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), expectedWaits == 44 ? 45 : 1);
+        for (int i = 1; i < lines.size(); ++i) {
+            const QString tryLine = QStringLiteral("TRY #%1:   Module (Database functions) Sub (RunSql) ").arg(i) + errorText;
+            QVERIFY2(lines.at(i - 1).startsWith(tryLine), qPrintable(lines.at(i - 1)));
         }
+        QVERIFY2(lines.constLast().startsWith(message), qPrintable(lines.constLast()));
+        QVERIFY(!lines.join(u'\n').contains(AppContext::instance().DatabasePassword));
     }
 
     // A write that meets a locked database waits, and lands once the other writer is done.
@@ -433,6 +382,40 @@ private slots:
                      .toString(),
                  expected.toString());
         QCOMPARE(prompter().shown().size(), 0);
+    }
+
+    // The statements that the grids and lists read over the data source.
+    void readStatementsOfTheGrids_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<long>("rows");
+        QTest::newRow("dtmf grid") << "Select * From [DTMF];" << QVariantList{} << 0L;
+        QTest::newRow("dtmf editor") << "Select * from [DTMF];" << QVariantList{} << 0L;
+        QTest::newRow("function list") << "SELECT Functions.Id, Functions.Function\r\nFROM Functions\r\nORDER BY Functions.Id;"
+                                       << QVariantList{} << 7L;
+        QTest::newRow("wave files") << "SELECT * From [WavDirectory];" << QVariantList{} << 2L;
+        QTest::newRow("group rows, any case") << "Select * From [WavGroup] Where [Name] = ?" << QVariantList{"DAY"} << 2L;
+        QTest::newRow("group names") << "SELECT WavGroup.Name FROM WavGroup GROUP BY WavGroup.Name ORDER BY WavGroup.Name; "
+                                     << QVariantList{} << 2L;
+        QTest::newRow("saved group query") << "SELECT * From [QryGroup];" << QVariantList{} << 2L;
+        QTest::newRow("schedule") << "Select * From [Playlist];" << QVariantList{} << 0L;
+    }
+    void readStatementsOfTheGrids()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        QFETCH(long, rows);
+        const QString insert = QStringLiteral("insert into [WavGroup] ([Name],[WavFileID],[Order]) values (?,?,?);");
+        CommonDB::RunSql(insert, {QStringLiteral("Day"), 1, 1});
+        CommonDB::RunSql(insert, {QStringLiteral("day"), 2, 2});
+        CommonDB::RunSql(insert, {QStringLiteral("Night"), 1, 1});
+
+        DbConnection connection(AppContext::instance().ConnectString);
+        QVERIFY(connection.open());
+        long count = -1;
+        QVERIFY2(connection.countRows(statement, values, count), qPrintable(connection.lastError().text()));
+        QCOMPARE(count, rows);
     }
 
     void upgradeStatementsOfOlderFiles()

@@ -5,8 +5,7 @@
 #include "FixedClock.h"
 #include "FrmWait.h"
 #include "ProgramSettings.h"
-#include "TempDataSource.h"
-#include "TempProgramFolder.h"
+#include "TempSettingsDatabase.h"
 
 #include <QtTest>
 
@@ -16,9 +15,10 @@ class DatabaseFunctionsTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempProgramFolder> m_folder;
-    std::unique_ptr<TempDataSource> m_dataSource;
+    std::unique_ptr<TempSettingsDatabase> m_database;
     std::shared_ptr<FixedClock> m_clock;
+
+    const TempProgramFolder &folder() const { return m_database->folder; }
 
     void insertSchedule()
     {
@@ -36,25 +36,19 @@ private slots:
 
     void init()
     {
-        m_folder = std::make_unique<TempProgramFolder>();
-        QVERIFY2(m_folder->isValid(), qPrintable(m_folder->errorString()));
-        m_dataSource = std::make_unique<TempDataSource>(*m_folder);
-        QVERIFY2(m_dataSource->isValid(), qPrintable(m_dataSource->errorString()));
+        m_database = std::make_unique<TempSettingsDatabase>();
+        QVERIFY2(m_database->isValid(), qPrintable(m_database->errorString()));
         m_clock = std::make_shared<FixedClock>();
         AppContext::instance().setClock(m_clock);
     }
 
-    void cleanup()
-    {
-        m_dataSource.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_database.reset(); }
 
     void connectStringOfTheShippedSettings()
     {
-        QCOMPARE(ProgramSettings(m_folder->path()).databasePassword(), QStringLiteral("tursake"));
+        QCOMPARE(ProgramSettings(folder().path()).databasePassword(), QStringLiteral("tursake"));
         QCOMPARE(AppContext::instance().ConnectString, QStringLiteral("DSN=Control DATA;UID=admin;PWD=tursake;"));
-        QCOMPARE(ProgramSettings(m_folder->path() + QStringLiteral("/nowhere")).databasePassword(), QString());
+        QCOMPARE(ProgramSettings(folder().path() + QStringLiteral("/nowhere")).databasePassword(), QString());
     }
 
     void connectStringsSplitForTheOdbcDriver_data()
@@ -100,7 +94,7 @@ private slots:
         QCOMPARE(DatabaseFunctions::GetMaxDTMFId(), std::nullopt);
         QCOMPARE(DatabaseFunctions::GetMaxPlayListID(), std::nullopt);
         QCOMPARE(DatabaseFunctions::GetCurrentPlaylistID(), std::nullopt);
-        QCOMPARE(m_folder->prompter().shown().size(), 3);
+        QCOMPARE(folder().prompter().shown().size(), 3);
     }
 
     void currentPlaylistFollowsTheClock_data()
@@ -144,8 +138,8 @@ private slots:
         QCOMPARE(handler.message(), expected);
         handler.CycleErrorMessage(number, QStringLiteral("database is locked"));
         QCOMPARE(handler.ErrCount(), 2L);
-        QCOMPARE(m_folder->generalLogTexts().constFirst(), expected + QStringLiteral(" Form (FrmAddDTMF)   Sub (BtnOk_Click) "));
-        QCOMPARE(m_folder->generalLogTexts().size(), 2);
+        QCOMPARE(folder().generalLogTexts().constFirst(), expected + QStringLiteral(" Form (FrmAddDTMF)   Sub (BtnOk_Click) "));
+        QCOMPARE(folder().generalLogTexts().size(), 2);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "TempProgramFolder.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -23,6 +24,21 @@ QString odbcIni()
     QFile file(qEnvironmentVariable("ODBCINI"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+// Records the mouse pointer that each box comes up with.
+class PointerRecordingPrompter final : public Prompter
+{
+public:
+    Prompt::Answer message(const MessageRequest &request) override
+    {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        pointers.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        return defaultAnswer(request.buttons);
+    }
+    std::optional<QString> input(const InputRequest &request) override { return request.defaultText; }
+
+    QList<Qt::CursorShape> pointers;
+};
 } // namespace
 
 class DataSourceTest : public QObject
@@ -138,6 +154,31 @@ private slots:
         QVERIFY(prompter().shown().constFirst().text.startsWith(QStringLiteral("This application is best run")));
         QCOMPARE(prompter().shown().constFirst().title, QStringLiteral(" "));
         QCOMPARE(prompter().shown().constFirst().icon, Prompt::Icon::Exclamation);
+    }
+
+    void boxesComeWithTheDefaultPointer_data()
+    {
+        QTest::addColumn<bool>("databaseThere");
+        QTest::addColumn<bool>("ntFamily");
+        QTest::newRow("database missing") << false << true;
+        QTest::newRow("outside the NT family") << true << false;
+    }
+    void boxesComeWithTheDefaultPointer()
+    {
+        QFETCH(bool, databaseThere);
+        QFETCH(bool, ntFamily);
+        if (!databaseThere)
+            QVERIFY(QFile::remove(m_folder->databasePath()));
+        AppContext::instance().IsNtFamily = ntFamily;
+        const auto prompter = std::make_shared<PointerRecordingPrompter>();
+        AppContext::instance().setPrompter(prompter);
+
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor); // the start-up's hourglass
+        QCOMPARE(DataSource::CreateDSN(), std::nullopt);
+        QGuiApplication::restoreOverrideCursor();
+
+        QCOMPARE(prompter->pointers, QList<Qt::CursorShape>{Qt::ArrowCursor});
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     // A data source that is there but cannot be opened (here its driver is missing) is waited for.

@@ -54,6 +54,42 @@ private slots:
         QCOMPARE(permissions, fs::perms::owner_read | fs::perms::owner_write);
     }
 
+    // Every column that a statement of the program names, in the tables and saved queries.
+    void everyColumnTheProgramNames_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("Global Settings")
+            << "Global Settings"
+            << QStringList{"Version", "Server", "Port", "Username", "Password", "timeout", "Secure", "Opt0", "Opt1",
+                           "Opt2", "Opt3", "Opt4", "DTMFLength", "firstrun", "UniqueID", "SoftVersion", "DF",
+                           "lastcompact"};
+        QTest::newRow("RingExt") << "RingExt" << QStringList{"ID", "Ext", "ExtSelect", "IP", "Port"};
+        QTest::newRow("DTMF") << "DTMF" << QStringList{"id", "DTMF", "FunctionId", "Var", "restrictions", "password"};
+        QTest::newRow("Functions") << "Functions" << QStringList{"Id", "Function"};
+        QTest::newRow("WavDirectory") << "WavDirectory" << QStringList{"ID", "FileName"};
+        QTest::newRow("WavGroup") << "WavGroup" << QStringList{"id", "Name", "WavFileID", "Order"};
+        QTest::newRow("Playlist") << "Playlist" << QStringList{"ID", "Day", "Time_Start", "Time_Finish", "Play_Group"};
+        QTest::newRow("WeekDayNames") << "WeekDayNames" << QStringList{"WeekDay", "DayName"};
+        QTest::newRow("info") << "info"
+                              << QStringList{"custfirst", "custlast", "custbusiness", "custadd1", "custadd2", "custsub",
+                                             "custstate", "custpost", "custcountry", "custph", "custfax", "custmob",
+                                             "custemail"};
+        QTest::newRow("System Messages") << "System Messages" << QStringList{"MessageType"};
+        QTest::newRow("MaxDTMFId") << "MaxDTMFId" << QStringList{"MaxOfId"};
+        QTest::newRow("MaxPlayListID") << "MaxPlayListID" << QStringList{"MaxOfId"};
+        QTest::newRow("QryGroup") << "QryGroup" << QStringList{"Name"};
+    }
+    void everyColumnTheProgramNames()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QVERIFY(open(Version::Shipped).isOpen());
+        const QVariantList names = column(QStringLiteral("SELECT lower(name) FROM pragma_table_info('%1')").arg(table));
+        for (const QString &name : columns)
+            QVERIFY2(names.contains(name.toLower()), qPrintable(table + QLatin1Char('.') + name));
+    }
+
     void shippedRows()
     {
         QVERIFY(open(Version::Shipped).isOpen());
