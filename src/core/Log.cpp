@@ -44,37 +44,37 @@ struct Converted
     std::optional<Failure> failure;
 };
 
-std::optional<double> number(const QString &text)
+// The seconds of a CDR field, or the run-time error that reading them raises.
+std::optional<Failure> readSeconds(const QString &text, double &seconds)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+        return TypeMismatch;
+    if (std::abs(value) > LastDay * 86400.0)
+        return Overflow;
+    seconds = value;
+    return std::nullopt;
 }
 
-Converted convertStartTime(const QString &seconds)
+Converted convertStartTime(const QString &text)
 {
-    const std::optional<double> value = number(seconds);
-    if (!value)
-        return {{}, TypeMismatch};
-    if (std::abs(*value) > LastDay * 86400.0)
-        return {{}, Overflow};
-    const QDateTime moment = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qRound64(*value));
+    double seconds = 0;
+    if (const std::optional<Failure> failure = readSeconds(text, seconds))
+        return {{}, failure};
+    const QDateTime moment = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qRound64(seconds));
     if (moment.date().year() > 9999 || moment.date().year() < 100)
         return {{}, Overflow};
     return {DateTimeText(moment), std::nullopt};
 }
 
-Converted convertDuration(const QString &seconds)
+Converted convertDuration(const QString &text)
 {
-    const std::optional<double> value = number(seconds);
-    if (!value)
-        return {{}, TypeMismatch};
-    if (std::abs(*value) > LastDay * 86400.0)
-        return {{}, Overflow};
+    double seconds = 0;
+    if (const std::optional<Failure> failure = readSeconds(text, seconds))
+        return {{}, failure};
     // Only the time of day shows: a day or more wraps, and a negative span shows its size.
-    const qint64 secondOfDay = qRound64(std::abs(*value)) % 86400;
+    const qint64 secondOfDay = qRound64(std::abs(seconds)) % 86400;
     return {QTime(0, 0).addSecs(int(secondOfDay)).toString(QStringLiteral("hh:mm:ss")), std::nullopt};
 }
 

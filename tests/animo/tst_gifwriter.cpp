@@ -6,6 +6,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 GifWriter::Animation makeAnimation(int width, int height, int colours, int frames, bool noisy)
@@ -35,6 +38,62 @@ QList<QImage> decodeAll(const std::vector<std::uint8_t> &bytes, QList<int> *dela
             *delays << reader.nextImageDelay();
     }
     return images;
+}
+
+// The first frame's pixels as a strict decoder reads them: every code at the width the decoder expects,
+// up to an end code that must lie within the data. Nothing when the code stream breaks that.
+std::optional<std::vector<std::uint8_t>> decodeStrictly(const std::vector<std::uint8_t> &gif)
+{
+    std::size_t pos = 13 + 3 * (std::size_t{2} << (gif.at(10) & 7));
+    while (gif.at(pos) == 0x21) { // extensions: introducer, label, sub-blocks
+        for (pos += 2; gif.at(pos) != 0; pos += gif.at(pos) + 1) {}
+        ++pos;
+    }
+    pos += 10; // image descriptor, no local palette
+    const int minimumCodeSize = gif.at(pos++);
+    std::vector<std::uint8_t> data;
+    for (; gif.at(pos) != 0; pos += gif.at(pos) + 1)
+        data.insert(data.end(), gif.begin() + long(pos) + 1, gif.begin() + long(pos) + 1 + gif.at(pos));
+
+    const unsigned clearCode = 1u << minimumCodeSize;
+    const unsigned endCode = clearCode + 1;
+    std::vector<std::vector<std::uint8_t>> table;
+    std::vector<std::uint8_t> pixels, previous;
+    int codeSize = minimumCodeSize + 1;
+    for (std::size_t bit = 0; bit + codeSize <= data.size() * 8;) {
+        unsigned code = 0;
+        for (int i = 0; i < codeSize; ++i, ++bit)
+            code |= unsigned((data[bit / 8] >> (bit % 8)) & 1) << i;
+        if (code == endCode)
+            return pixels;
+        if (code == clearCode) {
+            table.assign(endCode + 1, {});
+            for (unsigned c = 0; c < clearCode; ++c)
+                table[c] = {std::uint8_t(c)};
+            codeSize = minimumCodeSize + 1;
+            previous.clear();
+            continue;
+        }
+        std::vector<std::uint8_t> entry;
+        if (code < table.size() && (code < clearCode || code > endCode)) {
+            entry = table[code];
+        } else if (code == table.size() && !previous.empty()) {
+            entry = previous;
+            entry.push_back(previous.front());
+        } else {
+            return std::nullopt;
+        }
+        if (!previous.empty()) {
+            std::vector<std::uint8_t> added = previous;
+            added.push_back(entry.front());
+            table.push_back(added);
+            if (table.size() == (std::size_t{1} << codeSize) && codeSize < 12)
+                ++codeSize;
+        }
+        pixels.insert(pixels.end(), entry.begin(), entry.end());
+        previous = entry;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -78,6 +137,16 @@ private slots:
                         QFAIL(qPrintable(QStringLiteral("frame %1 differs at %2,%3").arg(f).arg(x).arg(y)));
                 }
             }
+        }
+    }
+
+    void endCodeComesAtTheWidthTheDecoderReads()
+    {
+        // Rows of every length up to 400 pixels: some end just as the decoder widens its codes.
+        for (int width = 1; width <= 400; ++width) {
+            GifWriter::Animation animation = makeAnimation(width, 1, 4, 1, false);
+            QVERIFY2(decodeStrictly(GifWriter::encode(animation)) == animation.frames[0].pixels,
+                     qPrintable(QStringLiteral("a row of %1").arg(width)));
         }
     }
 

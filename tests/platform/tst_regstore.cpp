@@ -97,7 +97,8 @@ private slots:
         QString read = "stale";
         QCOMPARE(queryString(reader, name, read), long(Success));
         QCOMPARE(read, value);
-        QCOMPARE(valueNames(reader), QStringList({"Before", name, "After"}));
+        QCOMPARE(queryString(reader, "Before", read), long(Success));
+        QCOMPARE(read, QString("1"));
         QCOMPARE(queryString(reader, "After", read), long(Success));
         QCOMPARE(read, QString("2"));
     }
@@ -147,7 +148,6 @@ private slots:
         QString value = "unchanged";
         QCOMPARE(queryString(key, "Nothing", value), long(NotFound));
         QCOMPARE(value, QString("unchanged"));
-        QCOMPARE(RegStore::deleteValue(key, "Nothing"), long(AccessDenied)); // read-only handle
     }
 
     void accessMaskIsHonoured()
@@ -206,17 +206,6 @@ private slots:
         QCOMPARE(openKey("SOFTWARE\\Animo3", KeyRead, key), long(NotFound));
         QCOMPARE(deleteKeyTree("SOFTWARE\\Animo3"), long(NotFound));
         QVERIFY(QFileInfo(m_root + "/SOFTWARE").isDir());
-    }
-
-    void deleteValueRemovesOneValue()
-    {
-        Key key;
-        QCOMPARE(createKey("SOFTWARE\\Test", KeyWrite | KeyRead, key), long(Success));
-        QCOMPARE(setString(key, "One", "1"), long(Success));
-        QCOMPARE(setString(key, "Two", "2"), long(Success));
-        QCOMPARE(RegStore::deleteValue(key, "ONE"), long(Success));
-        QCOMPARE(valueNames(key), QStringList("Two"));
-        QCOMPARE(RegStore::deleteValue(key, "One"), long(NotFound));
     }
 };
 

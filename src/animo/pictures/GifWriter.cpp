@@ -86,6 +86,11 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t> &indices, int
     std::unordered_map<std::uint32_t, unsigned> table;
     int codeSize = minimumCodeSize + 1;
     unsigned lastAssigned = endCode;
+    // The decoder learns each code one step later, so it widens once the code it is to add no longer fits.
+    const auto widenFor = [&codeSize](unsigned added) {
+        if (added >= (1u << codeSize) && codeSize < MaximumCodeSize)
+            ++codeSize;
+    };
 
     packer.put(clearCode, codeSize);
     if (indices.empty()) {
@@ -103,9 +108,7 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t> &indices, int
         }
         packer.put(prefix, codeSize);
         table.emplace(key, ++lastAssigned);
-        // The decoder learns each code one step later, so it widens once the last code no longer fits.
-        if (lastAssigned >= (1u << codeSize) && codeSize < MaximumCodeSize)
-            ++codeSize;
+        widenFor(lastAssigned);
         if (lastAssigned == LastCode) {
             packer.put(clearCode, codeSize);
             table.clear();
@@ -115,6 +118,8 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t> &indices, int
         prefix = next;
     }
     packer.put(prefix, codeSize);
+    // The decoder adds an entry after the last code as after any other, and reads the end code that wide.
+    widenFor(lastAssigned + 1);
     packer.put(endCode, codeSize);
     return packer.finish();
 }

@@ -11,7 +11,8 @@ bool writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    out.close(); // a failure to flush shows only here
+    return !out.fail();
 }
 
 } // namespace

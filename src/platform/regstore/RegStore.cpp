@@ -98,32 +98,12 @@ long setString(const Key &key, const QString &valueName, const QString &value)
     return values.save() ? Success : AccessDenied;
 }
 
-long deleteValue(const Key &key, const QString &valueName)
-{
-    if (key.isOpen() && !mayWrite(key))
-        return AccessDenied;
-    ValueFile values;
-    if (const long loaded = loadValues(key, values); loaded != Success)
-        return loaded;
-    if (!values.remove(valueName))
-        return NotFound;
-    return values.save() ? Success : AccessDenied;
-}
-
 long deleteKeyTree(const QString &subKey)
 {
     const QString folder = KeyFolder(rootFolder(), normalisedPath(subKey)).find();
     if (folder.isEmpty())
         return NotFound;
     return QDir(folder).removeRecursively() ? Success : AccessDenied;
-}
-
-QStringList valueNames(const Key &key)
-{
-    ValueFile values;
-    if (loadValues(key, values) != Success)
-        return {};
-    return values.names();
 }
 
 } // namespace RegStore

@@ -5,7 +5,6 @@
 // The on-disk form is described in README.md beside this file.
 
 #include <QString>
-#include <QStringList>
 
 #if defined(ORBELO_REGSTORE_LIBRARY)
 #define ORBELO_REGSTORE_EXPORT Q_DECL_EXPORT
@@ -42,9 +41,7 @@ ORBELO_REGSTORE_EXPORT long createKey(const QString &subKey, unsigned long acces
 ORBELO_REGSTORE_EXPORT long closeKey(Key &key);
 ORBELO_REGSTORE_EXPORT long queryString(const Key &key, const QString &valueName, QString &value);
 ORBELO_REGSTORE_EXPORT long setString(const Key &key, const QString &valueName, const QString &value);
-ORBELO_REGSTORE_EXPORT long deleteValue(const Key &key, const QString &valueName);
 // Removes a key with everything below it.
 ORBELO_REGSTORE_EXPORT long deleteKeyTree(const QString &subKey);
-ORBELO_REGSTORE_EXPORT QStringList valueNames(const Key &key);
 
 } // namespace RegStore

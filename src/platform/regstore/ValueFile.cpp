@@ -128,21 +128,4 @@ void ValueFile::set(const QString &name, const QString &value)
         m_values[i].second = value;
 }
 
-bool ValueFile::remove(const QString &name)
-{
-    const qsizetype i = indexOf(name);
-    if (i < 0)
-        return false;
-    m_values.removeAt(i);
-    return true;
-}
-
-QStringList ValueFile::names() const
-{
-    QStringList result;
-    for (const auto &entry : m_values)
-        result << entry.first;
-    return result;
-}
-
 } // namespace RegStore

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QStringList>
 
 namespace RegStore {
 
@@ -20,8 +19,6 @@ public:
 
     const QString *find(const QString &name) const;
     void set(const QString &name, const QString &value);
-    bool remove(const QString &name);
-    QStringList names() const;
 
     // One line of the file and back; exposed for the tests of the format.
     static QString encodeLine(const QString &name, const QString &value);
