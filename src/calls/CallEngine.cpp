@@ -149,8 +149,9 @@ void CallEngine::startTimer3()
 
 void CallEngine::Timer3_Timer()
 {
-    ringAgainWhenCallersWait();
+    // Off before the ringing: a leg refused during this tick starts the timer anew.
     m_timer3.stop();
+    ringAgainWhenCallersWait();
 }
 
 bool CallEngine::Start_join(const QString &legId)

@@ -270,6 +270,18 @@ private slots:
         QCOMPARE(calls().ringSlot(2).ringRow, 0);
     }
 
+    void aLegRefusedOnTimer3IsTriedAgainOnTheNextTick()
+    {
+        m_engine->setRetryInterval(20);
+        m_pbx->queueCreateCallResult(QStringLiteral("0")); // row 0 refused on arrival (legs 101, 102 for 2, 5)
+        m_pbx->arrive(QStringLiteral("1"), QStringLiteral("5551"));
+        m_pbx->queueCreateCallResult(QStringLiteral("0")); // and again on the first tick
+
+        QTRY_COMPARE(slotLeg(2), QStringLiteral("103"));
+        QCOMPARE(calls().ringSlot(2).ringRow, 0);
+        QCOMPARE(m_pbx->operations(QStringList{QStringLiteral("CreateCall")}).count(createCall("20")), 3);
+    }
+
     void aRowWithALiveLegIsNotRungAgain()
     {
         m_pbx->arrive(QStringLiteral("1"), QStringLiteral("5551"));

@@ -42,6 +42,12 @@ private slots:
         m_pbx.reset();
     }
 
+    void pbxsimNamesItsPortInItsFirstReport()
+    {
+        // Scripts read the port from the first line, also when extensions are set on the command line.
+        QCOMPARE(m_pbx->reports().first().value("report").toString(), QStringLiteral("listening"));
+    }
+
     void loginNeedsTheAccount_data()
     {
         QTest::addColumn<QString>("user");

@@ -32,6 +32,14 @@ PbxConsole::PbxConsole(SimulatedPbx &pbx, bool reportTraffic, QObject *parent)
     connect(m_input, &QSocketNotifier::activated, this, &PbxConsole::readInput);
 }
 
+std::optional<ExtensionBehaviour> PbxConsole::behaviour(const QStringList &words)
+{
+    const std::optional<ExtensionBehaviour::Kind> kind = behaviourKind(words.value(0));
+    if (!kind)
+        return std::nullopt;
+    return ExtensionBehaviour{*kind, words.value(1).toInt()};
+}
+
 void PbxConsole::print(const QJsonObject &line)
 {
     const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
@@ -76,8 +84,8 @@ bool PbxConsole::run(const QString &line)
     if (command == QLatin1String("call") && count >= 3) {
         const std::optional<QString> id = m_pbx.arrive(words[1], words.mid(2).join(QLatin1Char(' ')));
         answer(line, id.has_value(), {{QStringLiteral("callId"), id.value_or(QString())}});
-    } else if (command == QLatin1String("ext") && count >= 3 && behaviourKind(words[2])) {
-        m_pbx.setBehaviour(words[1], {*behaviourKind(words[2]), words.value(3).toInt()});
+    } else if (command == QLatin1String("ext") && count >= 3 && behaviour(words.mid(2))) {
+        m_pbx.setBehaviour(words[1], *behaviour(words.mid(2)));
         answer(line, true);
     } else if (command == QLatin1String("answer") && count == 2) {
         answer(line, m_pbx.answer(words[1]));

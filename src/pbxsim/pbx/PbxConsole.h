@@ -1,12 +1,13 @@
 #pragma once
 
+#include "SimulatedPbx.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
 class QSocketNotifier;
-class SimulatedPbx;
 
 // Drives the simulated PBX from its standard input, one command a line, and writes every report as one
 // JSON line to its standard output (README.md lists the commands).
@@ -21,6 +22,8 @@ public:
     // Runs one command line; false for an unknown or malformed command.
     bool run(const QString &line);
     static void print(const QJsonObject &line);
+    // An extension's behaviour from its words ("answer", "900"); nothing for an unknown one.
+    static std::optional<ExtensionBehaviour> behaviour(const QStringList &words);
 
 private:
     void readInput();

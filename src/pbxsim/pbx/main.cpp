@@ -69,8 +69,12 @@ int main(int argc, char *argv[])
         pbx.addAccount(entry.left(colon), entry.mid(colon + 1));
     }
     for (const QString &entry : parser.values(extension)) {
-        if (!console.run(QStringLiteral("ext ") + entry.split(QLatin1Char(':')).join(QLatin1Char(' '))))
+        // Applied quietly: the first report stays the one that names the port.
+        const QStringList words = entry.split(QLatin1Char(':'));
+        const std::optional<ExtensionBehaviour> behaviour = PbxConsole::behaviour(words.mid(1));
+        if (!behaviour)
             return fail(QStringLiteral("bad --ext ") + entry);
+        pbx.setBehaviour(words.first(), *behaviour);
     }
 
     const QHostAddress host(parser.value(address));

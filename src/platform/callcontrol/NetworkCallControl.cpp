@@ -79,7 +79,7 @@ void NetworkCallControl::onLinkLost()
 
 std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJsonObject &args)
 {
-    return call(op, args, QDeadlineTimer(m_replyTimeoutMs));
+    return call(op, args, QDeadlineTimer(ReplyTimeoutMs));
 }
 
 std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJsonObject &args,

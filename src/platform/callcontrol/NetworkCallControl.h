@@ -18,7 +18,7 @@ class NetworkCallControl final : public CallControl
     Q_OBJECT
 
 public:
-    static constexpr int DefaultReplyTimeoutMs = 5000;
+    static constexpr int ReplyTimeoutMs = 5000;
     static constexpr int DefaultConnectTimeoutSeconds = 10;
 
     explicit NetworkCallControl(QObject *parent = nullptr);
@@ -26,7 +26,6 @@ public:
 
     // Authorities trusted besides the system's for a secure connection (a PEM file); empty for none.
     void setCaCertificatesFile(const QString &path) { m_caFile = path; }
-    void setReplyTimeout(int milliseconds) { m_replyTimeoutMs = milliseconds; }
 
     bool Connect(const QString &server, quint16 port, qint32 timeoutSeconds, const QString &user,
                  const QString &password) override;
@@ -65,7 +64,6 @@ private:
     bool m_loggedIn = false;
     bool m_deliveryPosted = false;
     QString m_caFile;
-    int m_replyTimeoutMs = DefaultReplyTimeoutMs;
     qint64 m_lastSeq = 0;
     QHash<qint64, QJsonObject> m_replies;
     QQueue<QJsonObject> m_events;
