@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 // Renames over an existing file in one step.
@@ -63,6 +66,11 @@ bool UpdateHandOver::copyOver(const QString &source, const QString &target)
     const QByteArray build = input.readAll();
     if (input.error() != QFileDevice::NoError || replacement.write(build) != build.size() || !replacement.flush()) {
         m_failure = input.error() != QFileDevice::NoError ? input.errorString() : replacement.errorString();
+        return false;
+    }
+    // On disk before the rename: a crash must not leave an empty program in the old one's place.
+    if (::fsync(replacement.handle()) != 0) {
+        m_failure = QString::fromStdString(std::error_code(errno, std::generic_category()).message());
         return false;
     }
     const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;

@@ -251,6 +251,10 @@ private slots:
         QCOMPARE(runMain(commandLine), ending);
 
         QCOMPARE(m_folder->prompter().texts(), boxes);
+        for (const auto &box : m_folder->prompter().shown()) {
+            QCOMPARE(box.title, ""); // the default title
+            QCOMPARE(box.icon, Prompt::Icon::None);
+        }
         QCOMPARE(m_taken.mainWindow, ending == Ending::MainWindowLoaded ? 1 : 0);
         QCOMPARE(m_taken.wizard, 0);
         QVERIFY(m_launcher->starts.isEmpty());
@@ -307,6 +311,7 @@ private slots:
 
         QCOMPARE(m_folder->prompter().texts(), boxes);
         QCOMPARE(m_folder->prompter().shown().last().icon, Prompt::Icon::Information);
+        QCOMPARE(m_folder->prompter().shown().last().title, "");
         QVERIFY(!QFile::exists(m_folder->path() + "/FENLO.EXE"));
         QCOMPARE(m_taken.wizard + m_taken.mainWindow, 0);
         QVERIFY(m_launcher->starts.isEmpty());
