@@ -106,12 +106,12 @@ void DialogLog::write(const DialogInfo &dialog) const
             {LoadResString(1081), context.AppTitle, Prompt::Icon::Critical, Prompt::Buttons::Ok});
         return;
     }
-    QString folder = folderPath();
-    if (!GenPurp::FolderExists(folder)) {
-        QDir().mkdir(folderPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        Log::AppendLine(folderPath() + QStringLiteral("/  LOG FILE DESCRIPTION.TXT"),
-                        {QString::fromLatin1(DescriptionLine)});
+    const QString folder = folderPath();
+    QString probe = folder;
+    if (!GenPurp::FolderExists(probe)) {
+        QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        Log::AppendLine(folder + QStringLiteral("/  LOG FILE DESCRIPTION.TXT"), {QString::fromLatin1(DescriptionLine)});
     }
     const QDate today = AppContext::instance().clock().now().date();
-    Log::AppendLine(folderPath() + QLatin1Char('/') + fileName(today), fields(dialog));
+    Log::AppendLine(folder + QLatin1Char('/') + fileName(today), fields(dialog));
 }

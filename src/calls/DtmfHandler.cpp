@@ -29,9 +29,11 @@ void DtmfHandler::DtmfCt_LostFocus()
 
 void DtmfHandler::cCallControl_DtmfReceived(const QString &callId, int digit)
 {
-    CallRow &row = m_engine.calls().callRow(m_engine.calls().find_caller(callId));
-    const DtmfStep step = DtmfMenu::fromLengthText(m_dtmfCt).digitReceived(row.dtmf, digit);
-    row.dtmf = step.digits;
+    Calls &calls = m_engine.calls();
+    const DtmfStep step =
+        DtmfMenu::fromLengthText(m_dtmfCt).digitReceived(calls.callRow(calls.find_caller(callId)).dtmf, digit);
+    // The lookups may wait for the database while other events add or remove rows: find the call again.
+    calls.callRow(calls.find_caller(callId)).dtmf = step.digits;
     switch (step.action) {
     case DtmfStep::Action::None:
         break;

@@ -91,22 +91,16 @@ void PosExchange::onReadyRead()
 
 bool PosExchange::judgeCompleteLines()
 {
-    while (m_step != Step::Done) {
-        const qsizetype end = m_buffer.indexOf('\n', m_judged);
-        if (end < 0)
-            return true; // the rest of the line is still on its way
-        const QByteArray line = m_buffer.mid(m_judged, end + 1 - m_judged);
-        m_judged = end + 1;
-        if (line != OkLine)
-            return false;
-        if (m_step == Step::AwaitingSecondOk) {
-            complete();
-            return true;
-        }
-        if (!sendCallerNumber())
-            return false;
+    if (m_step == Step::Done || m_buffer.indexOf('\n', m_judged) < 0)
+        return true; // the rest of the line is still on its way
+    // The terminal speaks only when spoken to: its "OK" must be all it has said since.
+    if (m_buffer.mid(m_judged) != OkLine)
+        return false;
+    if (m_step == Step::AwaitingSecondOk) {
+        complete();
+        return true;
     }
-    return true;
+    return sendCallerNumber();
 }
 
 bool PosExchange::sendCallerNumber()

@@ -7,7 +7,8 @@
 #include <QTcpSocket>
 
 // One caller-ID exchange with the POS terminal of one ring row: connect, "Protocol=1", "OK",
-// "CID=<number>", "OK", close. Replies are judged as whole lines, however TCP splits them.
+// "CID=<number>", "OK", close. Replies are judged as whole lines, however TCP splits them. The exchange
+// only connects out, so there are no connection requests to trace.
 class PosExchange final : public QObject
 {
     Q_OBJECT
@@ -44,7 +45,8 @@ private:
     void onErrorOccurred(QAbstractSocket::SocketError error);
     void onBytesWritten(qint64 bytes);
 
-    // Judges the complete lines received so far; false when the terminal said something wrong.
+    // Judges the reply received since the program last spoke, once its line is complete; false when the
+    // terminal said something wrong.
     bool judgeCompleteLines();
     bool sendCallerNumber();
     void complete();

@@ -55,8 +55,7 @@ void PosLink::refusePort(int row, const QString &portText)
 {
     const QString text = QStringLiteral("The POS port \"%1\" of ring extension row %2 is no number from 1 to 65535; "
                                         "the caller's number was not sent.")
-                             .arg(portText)
-                             .arg(row);
+                             .arg(portText, QString::number(row));
     AppContext::instance().prompter().message({text, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
     trace(text);
 }

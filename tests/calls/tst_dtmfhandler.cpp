@@ -2,11 +2,13 @@
 #include "CallControl.h"
 #include "CallEngine.h"
 #include "CommonDB.h"
+#include "DatabaseLock.h"
 #include "DtmfHandler.h"
 #include "FakeCallControl.h"
 #include "FrmWait.h"
 #include "TempSettingsDatabase.h"
 
+#include <QTimer>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -98,6 +100,23 @@ private slots:
         QCOMPARE(calls().HandedOverCount, 0);
         m_pbx->state(QStringLiteral("55"), CallControl::Closed);
         QCOMPARE(calls().HandedOverCount, 0);
+    }
+
+    void digitLandsOnItsCallWhenRowsMoveWhileTheLookupWaits()
+    {
+        m_pbx->arrive(QStringLiteral("8"), QStringLiteral("5552"));
+        QCOMPARE(calls().find_caller(QStringLiteral("8")), 2);
+        // While the database is locked the lookup waits, and caller 7 hangs up meanwhile: caller 8 moves up.
+        DatabaseLock writer(m_database->folder.databasePath(), DatabaseLock::Kind::Exclusive);
+        QVERIFY(writer.isLocked());
+        QTimer::singleShot(20ms, this, [this] { m_pbx->state(QStringLiteral("7"), CallControl::Closed); });
+        QObject lockScope; // the release never outlives the lock
+        QTimer::singleShot(80ms, &lockScope, [&writer] { writer.release(); });
+
+        key(QStringLiteral("8"), '1');
+
+        QCOMPARE(calls().find_caller(QStringLiteral("8")), 1);
+        QCOMPARE(calls().callRow(1).dtmf, QStringLiteral("1"));
     }
 
     void lengthBoxDecidesAndIsSavedAsTyped()

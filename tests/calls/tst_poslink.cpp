@@ -54,6 +54,15 @@ private:
 
     QString tcpLog() const { return flattened(readFolder(m_folder.filePath("VRD_Logs"))); }
 
+    // The text column of every TCP log line, as written.
+    QStringList tcpLogTexts() const
+    {
+        QStringList texts;
+        for (const QString &line : readFolder(m_folder.filePath("VRD_Logs")).split("\r\n", Qt::SkipEmptyParts))
+            texts << line.section(u'\t', 1);
+        return texts;
+    }
+
     // The texts appear in the TCP log in this order.
     void verifyTcpLogInOrder(const QStringList &texts)
     {
@@ -115,9 +124,11 @@ private slots:
         QCOMPARE(terminal.connections(), QList<QByteArray>{"Protocol=1\nCID=5551\n"});
         QCOMPARE(terminal.numbers(), QStringList{"5551"});
         QVERIFY(m_prompter->shown().isEmpty());
-        verifyTcpLogInOrder({"Sent      Protocol=1\n", "Received  OK\r\n", "Send      CID=5551\n",
-                             "Received  OK\r\n1OK\r\n", "Closed    "});
-        QVERIFY(!tcpLog().contains("Closing")); // our own close is no close by the terminal
+        // Line breaks inside a logged text are written as blanks; our own close is no close by the terminal.
+        QCOMPARE(tcpLogTexts(), QStringList({"Sent      Protocol=1 ", "Send Progress-----------> 11 / 0",
+                                             "Send      -Completed-", "Received  OK  ", "Send      CID=5551 ",
+                                             "Send Progress-----------> 9 / 0", "Send      -Completed-",
+                                             "Received  OK  1OK  ", "Closed    "}));
     }
 
     void replySplitAcrossReadsStillCounts()
@@ -139,6 +150,8 @@ private slots:
         QTest::newRow("lower case") << QByteArray("ok\r\n");
         QTest::newRow("LF alone") << QByteArray("OK\n");
         QTest::newRow("something else") << QByteArray("NO\r\n");
+        QTest::newRow("more than the OK") << QByteArray("OK\r\nX");
+        QTest::newRow("OK twice before the number") << QByteArray("OK\r\nOK\r\n");
     }
     void wrongReplyShowsBoxAndKeepsLink()
     {
@@ -240,7 +253,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(silent.connections().size(), 1, 3000);
         runExchange(link, answering, QStringLiteral("222"), 1);
 
-        QVERIFY(silentClosed.wait(3000) || silentClosed.count() == 1);
+        QTRY_COMPARE_WITH_TIMEOUT(silentClosed.count(), 1, 3000);
         QCOMPARE(answering.numbers(), QStringList{"222"});
         QVERIFY(m_prompter->shown().isEmpty());
     }
@@ -263,6 +276,7 @@ private slots:
         QTest::newRow("empty") << "";
         QTest::newRow("zero") << "0";
         QTest::newRow("too big") << "65536";
+        QTest::newRow("place markers stay text") << "%2";
     }
     void portThatIsNoNumberIsRefusedBeforeConnecting()
     {
