@@ -68,7 +68,6 @@ public:
     QString Label26() const { return m_label26; }
     // The caller number that waits to go to the POS terminal of the extension that answered.
     QString PosCallerNumber() const { return m_posCallerNumber; }
-    void setPosCallerNumber(const QString &number) { m_posCallerNumber = number; }
     // The id that the last CDR subscription returned; only its confirmation counts.
     QString CdrSubscriptionId() const { return m_cdrSubscriptionId; }
     void setCdrSubscriptionId(const QString &id) { m_cdrSubscriptionId = id; }
@@ -78,8 +77,8 @@ signals:
     void callListChanged();
     void Label36Changed(const QString &text);
     void Label26Changed(const QString &text);
-    // A leg was joined while the caller-id option is on: the POS link sends PosCallerNumber to the
-    // terminal of this ring row.
+    // A leg was joined while the caller-id option is on: the POS link sends the number of the caller
+    // joined to that leg to the terminal of this ring row.
     void SendCallerIDRequested(const QString &legId, int ringRow);
 
 private:

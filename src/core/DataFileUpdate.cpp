@@ -9,7 +9,6 @@
 #include "GenPurp.h"
 #include "Log.h"
 #include "MousePointer.h"
-#include "ProgramSettings.h"
 #include "Prompter.h"
 #include "StartFailure.h"
 #include "StringTable.h"
@@ -182,9 +181,7 @@ void Update_DataBase()
 {
     AppContext &context = AppContext::instance();
     context.AppTitle = AppContext::applicationTitleFromVersion();
-    context.DsnName = QStringLiteral("Control DATA");
-    context.DatabasePassword = ProgramSettings(context.programFolder()).databasePassword();
-    context.ConnectString = DatabaseFunctions::MakeConnectString(context.DsnName, context.DatabasePassword);
+    DatabaseFunctions::UseControlDataSource(context);
 
     Log::WriteLog(QStringLiteral(" Update DataBase ____ Start DoUpdate "), UpdateSource);
     DoUpdate();

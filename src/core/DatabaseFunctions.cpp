@@ -1,6 +1,8 @@
 #include "DatabaseFunctions.h"
 
+#include "AppContext.h"
 #include "CommonDB.h"
+#include "ProgramSettings.h"
 
 #include <QMap>
 
@@ -67,6 +69,13 @@ std::optional<long> maxOfId(const QString &savedQuery)
 QString MakeConnectString(const QString &dsnName, const QString &password, const QString &user)
 {
     return QStringLiteral("DSN=%1;UID=%2;PWD=%3;").arg(odbcValue(dsnName), odbcValue(user), odbcValue(password));
+}
+
+void UseControlDataSource(AppContext &context)
+{
+    context.DsnName = QStringLiteral("Control DATA");
+    context.DatabasePassword = ProgramSettings(context.programFolder()).databasePassword();
+    context.ConnectString = MakeConnectString(context.DsnName, context.DatabasePassword);
 }
 
 OdbcLogin SplitConnectString(const QString &connectString)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class AppContext;
+
 // The connection string of the settings database and the small lookups built on DLookup.
 namespace DatabaseFunctions {
 
@@ -10,6 +12,10 @@ namespace DatabaseFunctions {
 // braces is enclosed in braces, so it cannot add keys of its own.
 QString MakeConnectString(const QString &dsnName, const QString &password,
                           const QString &user = QStringLiteral("admin"));
+
+// Points the context at the settings database: DsnName "Control DATA", the database password from the
+// program settings file and the ConnectString built from both.
+void UseControlDataSource(AppContext &context);
 
 // How QODBC opens a connection string: a data source by its name with user and password set apart
 // (it rejects a whole "DSN=...;UID=...;PWD=..." string), or a whole driver string ("DRIVER=...").

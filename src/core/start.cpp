@@ -12,7 +12,6 @@
 #include "Launcher.h"
 #include "Log.h"
 #include "MousePointer.h"
-#include "ProgramSettings.h"
 #include "Prompter.h"
 #include "RegFiddle.h"
 #include "SingleInstance.h"
@@ -184,9 +183,7 @@ private:
     // Steps from the data source on; failures reach run()'s handler, or are skipped in debug mode.
     Ending settle()
     {
-        m_context.DsnName = QStringLiteral("Control DATA");
-        m_context.DatabasePassword = ProgramSettings(m_context.programFolder()).databasePassword();
-        m_context.ConnectString = DatabaseFunctions::MakeConnectString(m_context.DsnName, m_context.DatabasePassword);
+        DatabaseFunctions::UseControlDataSource(m_context);
         m_context.LogSource = LoadResString(1087);
         m_context.LogOperator = LoadResString(1088);
 
