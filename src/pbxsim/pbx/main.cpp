@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption extension(QStringLiteral("ext"),
                                        QStringLiteral("Extension behaviour, number:answer[:ms]|ring|refuse|fail|unreachable "
                                                       "(repeatable)."),
-                                       QStringLiteral("spec"));
+                                       QStringLiteral("number:behaviour[:ms]"));
     const QCommandLineOption playMs(QStringLiteral("play-ms"), QStringLiteral("Time one play of a file takes."),
                                     QStringLiteral("ms"), QStringLiteral("2000"));
     const QCommandLineOption uniqueId(QStringLiteral("unique-id"), QStringLiteral("Unique id that GetSystemInfo gives."),
