@@ -100,36 +100,32 @@ void CallEngine::cCallControl_CallStateChanged(const QString &callId, int state)
 
 void CallEngine::handleLegState(int slot, const QString &legId, int state)
 {
-    const int ringRow = m_calls.ringSlot(slot).ringRow;
     const QString text = CallControl::stateText(state);
+    if (text.isEmpty()) {
+        AppContext::instance().prompter().message(
+            {QStringLiteral("Invalid argument: ") + QString::number(state), QString(), Prompt::Icon::None,
+             Prompt::Buttons::Ok});
+        return;
+    }
+    const int ringRow = m_calls.ringSlot(slot).ringRow;
+    m_ringRows.setState(ringRow, text);
     switch (state) {
-    case CallControl::Trying:
-    case CallControl::Ringing:
-    case CallControl::Unjoined:
-        m_ringRows.setState(ringRow, text);
-        break;
     case CallControl::Connected:
-        m_ringRows.setState(ringRow, text);
         Start_join(legId);
         break;
     case CallControl::Joined:
-        m_ringRows.setState(ringRow, text);
         if (option(CallerIdToPos))
             emit SendCallerIDRequested(legId, ringRow);
         break;
     case CallControl::Closed:
-    case CallControl::Error:
-        m_ringRows.setState(ringRow, text);
         m_calls.ringSlot(slot) = RingSlot();
-        if (state == CallControl::Closed)
-            ringAgainWhenCallersWait();
-        else
-            startTimer3();
+        ringAgainWhenCallersWait();
+        break;
+    case CallControl::Error:
+        m_calls.ringSlot(slot) = RingSlot();
+        startTimer3();
         break;
     default:
-        AppContext::instance().prompter().message(
-            {QStringLiteral("Invalid argument: ") + QString::number(state), QString(), Prompt::Icon::None,
-             Prompt::Buttons::Ok});
         break;
     }
 }
@@ -224,7 +220,7 @@ void CallEngine::closeOrError(int state, int row, const QString &callId)
         const CallRow &call = m_calls.callRow(row);
         if (call.joinedToExtension)
             --m_calls.HandedOverCount;
-        if (call.handOverMark == QLatin1String("DTMF"))
+        if (call.handOverMark == CallRow::DtmfTransferMark)
             --m_calls.HandedOverCount;
     }
     removeAudioRow(callId);

@@ -62,6 +62,12 @@ void CallHandling::cCallControl_Disconnected()
         controls.mnuConnect = true;
         controls.mnuDisconnect = false;
         controls.mnuSettings = true;
+        controls.btnCDRSubscribe = false;
+        controls.btnCDRUnsubscribe = false;
+        controls.lblCDRSubscrState.clear();
+        controls.btnIncomingOn = false;
+        controls.btnIncomingOff = false;
+        controls.lblConnState = QStringLiteral("Disconnected.");
     });
     for (int panel : {TestCallPanel::First, TestCallPanel::Second}) {
         m_engine.testPanel().update(panel, [](TestCall &call) {
@@ -71,14 +77,6 @@ void CallHandling::cCallControl_Disconnected()
             call.lblCallState.clear();
         });
     }
-    m_connectionPanel.update([](ConnectionControls &controls) {
-        controls.btnCDRSubscribe = false;
-        controls.btnCDRUnsubscribe = false;
-        controls.lblCDRSubscrState.clear();
-        controls.btnIncomingOn = false;
-        controls.btnIncomingOff = false;
-        controls.lblConnState = QStringLiteral("Disconnected.");
-    });
 }
 
 void CallHandling::cCallControl_SubscriptionConfirmed(const QString &subscrID, bool confirmed, qint32 errorCode)

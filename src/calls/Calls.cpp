@@ -5,12 +5,11 @@
 
 namespace {
 const QString ConnectedText = QStringLiteral("Connected");
-const QString DtmfMark = QStringLiteral("DTMF");
 } // namespace
 
 bool CallRow::isHandedOver() const
 {
-    return joinedToExtension || handOverMark == DtmfMark || state == QLatin1String("Joined")
+    return joinedToExtension || handOverMark == DtmfTransferMark || state == QLatin1String("Joined")
         || state == QLatin1String("Unjoined");
 }
 

@@ -8,6 +8,8 @@
 // One call that the program answered or follows (a row of CallTable).
 struct CallRow
 {
+    static inline const QString DtmfTransferMark = QStringLiteral("DTMF");
+
     QString arrivalNumber; // ArrivedCallCounter when the row was added
     QString startTime; // arrival time of day as text
     QDateTime arrivedAt; // arrival date and time: the duration stays right across midnight
@@ -18,7 +20,7 @@ struct CallRow
     QString dtmf; // digits collected so far
     QString step; // current announcement step, "0" to "9"
     QString playStatus; // "start" until the first step finishes, then "Playing"
-    QString handOverMark; // "DTMF" once the DTMF menu transferred the call
+    QString handOverMark; // DtmfTransferMark once the DTMF menu transferred the call
     bool joinedToExtension = false; // handed over by Start_join; stays set after an unjoin
 
     // Joined, on its way to an extension, or transferred: no longer a waiting caller.

@@ -5,10 +5,6 @@
 #include "CommonDB.h"
 #include "DtmfMenu.h"
 
-namespace {
-const QString TransferMark = QStringLiteral("DTMF");
-}
-
 DtmfHandler::DtmfHandler(CallEngine &engine, QObject *parent) : QObject(parent), m_engine(engine)
 {
     connect(&engine.component(), &CallControl::DtmfReceived, this, &DtmfHandler::cCallControl_DtmfReceived);
@@ -54,7 +50,7 @@ void DtmfHandler::transfer(const QString &callId, const QString &target)
     // The spare row's close never counts down again, so its transfers are not counted up either.
     if (row != 0)
         ++calls.HandedOverCount;
-    calls.callRow(row).handOverMark = TransferMark;
+    calls.callRow(row).handOverMark = CallRow::DtmfTransferMark;
     m_engine.Loose_local(QString());
     // The hang-ups may have moved the rows: find the call again.
     calls.callRow(calls.find_caller(callId)).details = target;

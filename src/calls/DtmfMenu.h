@@ -32,8 +32,6 @@ public:
     // The length from the text of DtmfCt.
     static DtmfMenu fromLengthText(const QString &lengthText);
 
-    int length() const { return m_length; }
-
     // `collected` are the call's digits so far; `digitCode` the key's character code. Keys other than
     // 0-9, *, # and A-D (in either case) are ignored.
     DtmfStep digitReceived(const QString &collected, int digitCode) const;

@@ -154,13 +154,13 @@ void PosExchange::onErrorOccurred(QAbstractSocket::SocketError error)
     m_failed = true;
     const int number = WinsockStatus::errorNumber(error);
     const QString details = errorText(number, m_socket.errorString());
+    const QString text = QStringLiteral("An error accored... ") + details;
     if (number == WinsockStatus::ConnectionRefused) {
-        const QString text = QStringLiteral("An error accored... ") + details;
         emit connectionRefused(text);
         emit traced(text);
         return;
     }
-    showBox(QStringLiteral("An error accored... ") + details);
+    showBox(text);
     const QString logText = QStringLiteral("An error accored in TCP/IP Coms  ") + details;
     Log::WriteLog(logText, QStringLiteral("call control main"));
     emit traced(logText);

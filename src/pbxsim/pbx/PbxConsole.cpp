@@ -1,9 +1,9 @@
 #include "PbxConsole.h"
 
+#include "ProtocolCodec.h"
 #include "SimulatedPbx.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
 
@@ -42,7 +42,7 @@ std::optional<ExtensionBehaviour> PbxConsole::behaviour(const QStringList &words
 
 void PbxConsole::print(const QJsonObject &line)
 {
-    const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    const QByteArray text = ProtocolCodec::encode(line);
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     std::fflush(stdout);
 }
@@ -84,8 +84,11 @@ bool PbxConsole::run(const QString &line)
     if (command == QLatin1String("call") && count >= 3) {
         const std::optional<QString> id = m_pbx.arrive(words[1], words.mid(2).join(QLatin1Char(' ')));
         answer(line, id.has_value(), {{QStringLiteral("callId"), id.value_or(QString())}});
-    } else if (command == QLatin1String("ext") && count >= 3 && behaviour(words.mid(2))) {
-        m_pbx.setBehaviour(words[1], *behaviour(words.mid(2)));
+    } else if (command == QLatin1String("ext") && count >= 3) {
+        const std::optional<ExtensionBehaviour> chosen = behaviour(words.mid(2));
+        if (!chosen)
+            return false;
+        m_pbx.setBehaviour(words[1], *chosen);
         answer(line, true);
     } else if (command == QLatin1String("answer") && count == 2) {
         answer(line, m_pbx.answer(words[1]));

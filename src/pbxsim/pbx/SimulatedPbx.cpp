@@ -265,38 +265,50 @@ SimulatedPbx::Outcome SimulatedPbx::handle(PbxSession &session, const QString &o
         return transferCall(args);
     if (op == QLatin1String("SetDtmfDetection"))
         return setDtmfDetection(args);
-    if (op == QLatin1String("SetIncomingCallHandling")) {
-        const QString extension = argument(args, "extension");
-        if (args.value(QStringLiteral("on")).toBool())
-            session.watchedExtensions.insert(extension);
-        else
-            session.watchedExtensions.remove(extension);
-        return {};
-    }
-    if (op == QLatin1String("SubscribeCdrs")) {
-        const QString id = QStringLiteral("cdr-") + QString::number(++m_nextSubscription);
-        session.cdrSubscriptions.insert(id);
-        QTimer::singleShot(0, &session, [&session, id] {
-            session.sendEvent(QStringLiteral("SubscriptionConfirmed"), {{QStringLiteral("subscrID"), id},
-                                                                        {QStringLiteral("confirmed"), true},
-                                                                        {QStringLiteral("errorCode"), 0}});
-        });
-        return {true, id, {}};
-    }
+    if (op == QLatin1String("SetIncomingCallHandling"))
+        return setIncomingCallHandling(session, args);
+    if (op == QLatin1String("SubscribeCdrs"))
+        return subscribeCdrs(session);
     if (op == QLatin1String("UnsubscribeCdrs")) {
         session.cdrSubscriptions.remove(argument(args, "subscriptionId"));
         return {};
     }
-    if (op == QLatin1String("SubscribeDialogs")) {
-        const QString id = QStringLiteral("dialog-") + QString::number(++m_nextSubscription);
-        session.dialogSubscriptions.insert(id, argument(args, "extension"));
-        return {true, id, {}};
-    }
+    if (op == QLatin1String("SubscribeDialogs"))
+        return subscribeDialogs(session, args);
     if (op == QLatin1String("GetSystemInfo"))
         return {true, QJsonObject{{QStringLiteral("uniqueId"), m_uniqueId}, {QStringLiteral("softwareVersion"), m_version}}, {}};
     if (op == QLatin1String("Inject"))
         return find(argument(args, "callId")) ? Outcome() : refused(QStringLiteral("no such call"));
     return refused(QStringLiteral("unknown request"));
+}
+
+SimulatedPbx::Outcome SimulatedPbx::setIncomingCallHandling(PbxSession &session, const QJsonObject &args)
+{
+    const QString extension = argument(args, "extension");
+    if (args.value(QStringLiteral("on")).toBool())
+        session.watchedExtensions.insert(extension);
+    else
+        session.watchedExtensions.remove(extension);
+    return {};
+}
+
+SimulatedPbx::Outcome SimulatedPbx::subscribeCdrs(PbxSession &session)
+{
+    const QString id = QStringLiteral("cdr-") + QString::number(++m_nextSubscription);
+    session.cdrSubscriptions.insert(id);
+    QTimer::singleShot(0, &session, [&session, id] {
+        session.sendEvent(QStringLiteral("SubscriptionConfirmed"), {{QStringLiteral("subscrID"), id},
+                                                                    {QStringLiteral("confirmed"), true},
+                                                                    {QStringLiteral("errorCode"), 0}});
+    });
+    return {true, id, {}};
+}
+
+SimulatedPbx::Outcome SimulatedPbx::subscribeDialogs(PbxSession &session, const QJsonObject &args)
+{
+    const QString id = QStringLiteral("dialog-") + QString::number(++m_nextSubscription);
+    session.dialogSubscriptions.insert(id, argument(args, "extension"));
+    return {true, id, {}};
 }
 
 SimulatedPbx::Outcome SimulatedPbx::createCall(PbxSession &session, const QJsonObject &args)

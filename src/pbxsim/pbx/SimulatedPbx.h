@@ -94,6 +94,9 @@ private:
     void sendCdr(const Call &call);
     void sendDialog(const Call &call);
 
+    Outcome setIncomingCallHandling(PbxSession &session, const QJsonObject &args);
+    Outcome subscribeCdrs(PbxSession &session);
+    Outcome subscribeDialogs(PbxSession &session, const QJsonObject &args);
     Outcome createCall(PbxSession &session, const QJsonObject &args);
     Outcome closeCall(const QJsonObject &args);
     Outcome joinCalls(const QJsonObject &args, bool join);

@@ -2,7 +2,6 @@
 
 #include <QMetaType>
 #include <QString>
-#include <QStringList>
 
 // One call-detail record, the 26 fields in the order in which the PBX delivers them.
 struct CdrRecord
