@@ -63,7 +63,7 @@ public:
     QString ProgramDataVersion;
     QString DsnName;
     QString ConnectString;
-    QString DatabasePassword; // a setting, never a constant of the code; see Settings
+    QString DatabasePassword; // a setting, never a constant of the code; see ProgramSettings
     QString AppTitle;
     QString LogSource;
     QString LogOperator;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 bool CallControlModule::SetShortDateFormat(const QString &format)
 {
     if (format.isEmpty())

@@ -15,7 +15,6 @@ public:
     void setDbOpening(bool opening) { m_dbOpening = opening; }
 
     // Names the handler that owns this object in the log lines, e.g. "Form (FrmAddDTMF)   Sub (BtnOk_Click) ".
-    QString procedureLabel() const { return m_procedureLabel; }
     void setProcedureLabel(const QString &label) { m_procedureLabel = label; }
     QString message() const { return m_message; }
 

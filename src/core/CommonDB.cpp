@@ -92,6 +92,11 @@ QString selectAll(const QString &field, const QString &table)
     return QStringLiteral("Select [%1] from [%2];").arg(field, table);
 }
 
+QString selectByKey(const QString &field, const QString &table, const QString &keyField)
+{
+    return QStringLiteral("Select [%1] from [%2] where [%3] = ?;").arg(field, table, keyField);
+}
+
 bool blank(const QString &text)
 {
     return text.trimmed().isEmpty();
@@ -120,8 +125,7 @@ QString DlookupString(const QString &field, const QString &table, const QString 
     if (blank(field) || blank(table))
         return {};
     const bool byKey = !keyValue.isEmpty() && useKey;
-    const QString statement = byKey ? QStringLiteral("Select [%1] from [%2] where [%3] = ?;").arg(field, table, keyField)
-                                    : selectAll(field, table);
+    const QString statement = byKey ? selectByKey(field, table, keyField) : selectAll(field, table);
     const auto result = lookUp(QStringLiteral("DlookupString"), statement, byKey ? QVariantList{keyValue} : QVariantList{});
     return result ? result->toString() : QString();
 }
@@ -132,9 +136,7 @@ long DCount(const QString &field, const QString &table, const QString &keyField,
     if (blank(field) || blank(table))
         return 0;
     const bool byKey = !keyField.isEmpty();
-    const QString statement =
-        byKey ? QStringLiteral("select [%1] from [%2] Where [%3] = ?;").arg(field, table, keyField)
-              : selectAll(field, table);
+    const QString statement = byKey ? selectByKey(field, table, keyField) : selectAll(field, table);
     const QVariantList values =
         byKey ? QVariantList{keyIsText ? QVariant(keyValue.toString()) : keyValue} : QVariantList{};
     long count = 0;

@@ -15,7 +15,6 @@
 #include "UserSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 
 namespace DataFileUpdate {

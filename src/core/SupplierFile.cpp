@@ -2,26 +2,28 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringList>
 
 namespace {
 
-constexpr int ItemCount = 16;
 const QString LineEnd = QStringLiteral("\r\n");
 
-QList<QString SupplierDetails::*> valueOrder()
+// The file's tag lines in order, each with the value on the line after it.
+struct Entry
 {
-    return {&SupplierDetails::name,         &SupplierDetails::address1,   &SupplierDetails::address2,
-            &SupplierDetails::address3,     &SupplierDetails::supportPhone, &SupplierDetails::salesPhone,
-            &SupplierDetails::email,        &SupplierDetails::url};
-}
+    const char *tag;
+    QString SupplierDetails::*value;
+};
 
-const QStringList &tags()
-{
-    static const QStringList tags = {"[NAME]",      "[Address1]", "[Address2]", "[Address3]",
-                                     "[SupportPh]", "[SalesPh]",  "[Email]",    "[WebSite]"};
-    return tags;
-}
+constexpr Entry Entries[] = {
+    {"[NAME]", &SupplierDetails::name},
+    {"[Address1]", &SupplierDetails::address1},
+    {"[Address2]", &SupplierDetails::address2},
+    {"[Address3]", &SupplierDetails::address3},
+    {"[SupportPh]", &SupplierDetails::supportPhone},
+    {"[SalesPh]", &SupplierDetails::salesPhone},
+    {"[Email]", &SupplierDetails::email},
+    {"[WebSite]", &SupplierDetails::url},
+};
 
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
@@ -80,9 +82,8 @@ private:
 QString SupplierFile::format(const SupplierDetails &details)
 {
     QString text;
-    const auto order = valueOrder();
-    for (int i = 0; i < order.size(); ++i)
-        text += tags().at(i) + LineEnd + details.*order.at(i) + LineEnd;
+    for (const Entry &entry : Entries)
+        text += QLatin1String(entry.tag) + LineEnd + details.*entry.value + LineEnd;
     text += QStringLiteral("    ") + LineEnd + QStringLiteral("    ") + LineEnd;
     text += QStringLiteral("NOTE: Don't use Comma's !!!!") + LineEnd;
     return text;
@@ -91,12 +92,14 @@ QString SupplierFile::format(const SupplierDetails &details)
 SupplierDetails SupplierFile::parse(const QString &text)
 {
     SupplierDetails details;
-    const auto order = valueOrder();
     ItemReader reader(text);
-    for (int item = 1; item <= ItemCount && !reader.atEnd(); ++item) {
-        const QString value = reader.next();
-        if (item % 2 == 0)
-            details.*order.at(item / 2 - 1) = value;
+    for (const Entry &entry : Entries) {
+        if (reader.atEnd())
+            break;
+        reader.next(); // the tag, or whatever item stands in its place
+        if (reader.atEnd())
+            break;
+        details.*entry.value = reader.next();
     }
     return details;
 }

@@ -5,7 +5,7 @@
 #include "Prompter.h"
 #include "StringTable.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>

@@ -188,34 +188,13 @@ private:
         m_context.LogOperator = LoadResString(1088);
 
         CallControlModule::ShowLoadingMessage(QStringLiteral("DSN"));
-        bool dsnCreated = false;
-        if (!DataSource::DSNEXists(m_context.DsnName, QStringLiteral("Admin"), m_context.DatabasePassword)) {
-            m_pointer.normal();
-            m_pointer.hourglass();
-            dsnCreated = true;
-            statement([] { createDataSource(); });
-        }
+        const bool dsnCreated = makeDataSourceIfMissing();
         m_context.AppTitle = AppContext::applicationTitleFromVersion();
 
         CallControlModule::ShowLoadingMessage(QStringLiteral("Check for company key in registry"));
-        const QString company = AppContext::companyName();
-        if (RegFiddle::CheckCompanyKey(company) > 1)
-            return registryFailure(1085);
-        if (RegFiddle::CheckAppKey(company, m_context.AppTitle) == 0)
-            m_context.FirstStart = true;
-        else if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
-            return registryFailure(1086);
-        if (m_context.FirstStart && dsnCreated) {
-            DataSource::RemoveDSN(m_context.DsnName);
-            statement([] { createDataSource(); });
-        }
-        if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
-            return registryFailure(1089);
-
-        const QString appKey = company + QLatin1Char('\\') + m_context.AppTitle;
-        m_context.DataFilePath = RegFiddle::HKLM_KeyVal(appKey, QStringLiteral("DataFileLocation"),
-                                                        m_context.programFile(m_context.DataFileName));
-        m_context.BackupDirectory = RegFiddle::HKLM_KeyVal(appKey, QStringLiteral("Backup Directory"), QDir::rootPath());
+        if (const auto ending = checkRegistryKeys(dsnCreated))
+            return *ending;
+        readRegistryValues();
 
         CallControlModule::ShowLoadingMessage(QStringLiteral("Checking Database "));
         bool versionAccepted = true;
@@ -233,6 +212,45 @@ private:
         m_pointer.normal();
         m_roads.loadMainWindow();
         return Ending::MainWindowLoaded;
+    }
+
+    // True when the data source could not be opened and had to be made.
+    bool makeDataSourceIfMissing()
+    {
+        if (DataSource::DSNEXists(m_context.DsnName, QStringLiteral("Admin"), m_context.DatabasePassword))
+            return false;
+        m_pointer.normal();
+        m_pointer.hourglass();
+        statement([] { createDataSource(); });
+        return true;
+    }
+
+    // The company and application keys; a key that can be neither opened nor made stops the start. A data
+    // source made in this run is made once more on the first run.
+    std::optional<Ending> checkRegistryKeys(bool dsnCreated)
+    {
+        const QString company = AppContext::companyName();
+        if (RegFiddle::CheckCompanyKey(company) > 1)
+            return registryFailure(1085);
+        if (RegFiddle::CheckAppKey(company, m_context.AppTitle) == 0)
+            m_context.FirstStart = true;
+        else if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
+            return registryFailure(1086);
+        if (m_context.FirstStart && dsnCreated) {
+            DataSource::RemoveDSN(m_context.DsnName);
+            statement([] { createDataSource(); });
+        }
+        if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
+            return registryFailure(1089);
+        return std::nullopt;
+    }
+
+    void readRegistryValues()
+    {
+        const QString appKey = AppContext::companyName() + QLatin1Char('\\') + m_context.AppTitle;
+        m_context.DataFilePath = RegFiddle::HKLM_KeyVal(appKey, QStringLiteral("DataFileLocation"),
+                                                        m_context.programFile(m_context.DataFileName));
+        m_context.BackupDirectory = RegFiddle::HKLM_KeyVal(appKey, QStringLiteral("Backup Directory"), QDir::rootPath());
     }
 
     static void createDataSource()

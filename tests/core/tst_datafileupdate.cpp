@@ -7,7 +7,6 @@
 #include "TempDataSource.h"
 #include "TempProgramFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSqlDatabase>

@@ -1,11 +1,9 @@
 #include "AppContext.h"
-#include "CommonDB.h"
 #include "DataSource.h"
 #include "FrmWait.h"
 #include "RegFiddle.h"
 #include "ShowCounter.h"
 #include "StringTable.h"
-#include "TempDataSource.h"
 #include "TempProgramFolder.h"
 
 #include <QFile>

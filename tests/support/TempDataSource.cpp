@@ -5,11 +5,10 @@
 #include "TempProgramFolder.h"
 
 TempDataSource::TempDataSource(const TempProgramFolder &folder, int busyTimeoutMs)
-    : m_name(QStringLiteral("Control DATA"))
 {
     AppContext &context = AppContext::instance();
-    context.DsnName = m_name;
-    context.ConnectString = DatabaseFunctions::MakeConnectString(m_name, context.DatabasePassword);
+    DatabaseFunctions::UseControlDataSource(context);
+    m_name = context.DsnName;
     if (qEnvironmentVariableIsEmpty("ODBCINI") || !qEnvironmentVariableIsSet("ORBELO_TEST_SANDBOX")) {
         m_error = QStringLiteral("not inside the isolated test runner: ODBCINI is not the test's own");
         m_name.clear();

@@ -7,7 +7,7 @@
 class TempProgramFolder;
 
 // The data source "Control DATA" over a test's program folder, written into the test runner's own
-// odbc.ini (ODBCINI), and AppContext's DsnName and ConnectString set for it. Removed again at the end.
+// odbc.ini (ODBCINI), with AppContext pointed at it as the start-up does. Removed again at the end.
 // Statements give up on a busy database after `busyTimeoutMs`, so the locked-database tests stay quick.
 class TempDataSource
 {

@@ -95,5 +95,9 @@ bool DatabaseGenerator::runScript(const QString &connectionName, const QString &
         }
     }
     query.finish();
-    return database.commit();
+    if (!database.commit()) {
+        m_error = QStringLiteral("%1: %2").arg(resource, database.lastError().text());
+        return false;
+    }
+    return true;
 }
