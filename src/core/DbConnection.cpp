@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <atomic>
 
 namespace {
@@ -56,6 +57,23 @@ bool DbConnection::countRows(const QString &statement, const QVariantList &value
     count = 0;
     while (query.next())
         ++count;
+    return true;
+}
+
+bool DbConnection::allRows(const QString &statement, const QVariantList &values, QList<QVariantList> &rows)
+{
+    QSqlQuery query(m_database);
+    if (!run(query, statement, values))
+        return false;
+    const int columns = query.record().count();
+    rows.clear();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            row.append(query.value(column));
+        rows.append(row);
+    }
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
     // The first column of the first row; a null QVariant when there is no row or the field is Null.
     bool firstValue(const QString &statement, const QVariantList &values, QVariant &value);
     bool countRows(const QString &statement, const QVariantList &values, long &count);
+    // Every row, each as its column values in order.
+    bool allRows(const QString &statement, const QVariantList &values, QList<QVariantList> &rows);
     bool execute(const QString &statement, const QVariantList &values);
 
     bool beginTransaction();
