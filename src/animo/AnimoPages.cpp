@@ -10,6 +10,9 @@
 namespace AnimoPages {
 namespace {
 
+constexpr char FramesetPageName[] = "GWTf1.tmp";
+constexpr char PicturePageName[] = "GWTf2.tmp";
+
 QByteArray lines(std::initializer_list<QString> texts)
 {
     QByteArray page;
@@ -41,8 +44,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
-} // namespace
-
+// TMPDIR is read as given: QDir::tempPath() would resolve its links.
 QString folder()
 {
     for (const char *variable : {"TEMP", "TMPDIR"}) {
@@ -77,6 +79,8 @@ QByteArray picturePage(const QString &picturePath)
         QStringLiteral("</HTML>"),
     });
 }
+
+} // namespace
 
 bool write(const QString &picturePath, QString *error)
 {

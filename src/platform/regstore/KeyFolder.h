@@ -20,13 +20,13 @@ public:
     // The key's folder, made with its missing parents; empty when it cannot be made.
     QString make(bool *created) const;
 
+    // The file that holds the string values of the key whose folder is given.
     static QString valuesFile(const QString &folder);
 
+private:
     // A key name as a folder name and back: '%' and '/' and a leading '.' are percent-encoded.
     static QString encodeName(const QString &name);
     static QString decodeName(const QString &folderName);
-
-private:
     static QString findChild(const QString &parent, const QString &name);
 
     QString m_root;

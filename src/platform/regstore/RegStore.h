@@ -16,7 +16,8 @@ namespace RegStore {
 
 enum Result : long { Success = 0, NotFound = 2, AccessDenied = 5 };
 
-// The system's access masks; Write on a key that cannot be written gives AccessDenied.
+// The system's access masks. Reading through a key opened for writing only, or writing through one
+// opened for reading only, gives AccessDenied.
 enum Access : unsigned long { KeyRead = 0x20019, KeyWrite = 0x20006 };
 
 // Environment variable that moves the store's root folder.

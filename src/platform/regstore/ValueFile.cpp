@@ -52,9 +52,7 @@ bool readField(const QString &line, qsizetype &pos, bool stopAtEquals, QString &
     return !stopAtEquals;
 }
 
-} // namespace
-
-QString ValueFile::encodeLine(const QString &name, const QString &value)
+QString encodeLine(const QString &name, const QString &value)
 {
     QString line;
     appendEscaped(line, name, true);
@@ -63,7 +61,8 @@ QString ValueFile::encodeLine(const QString &name, const QString &value)
     return line;
 }
 
-bool ValueFile::decodeLine(const QString &line, QString &name, QString &value)
+// False for a line that is not "name=value", such as the header.
+bool decodeLine(const QString &line, QString &name, QString &value)
 {
     name.clear();
     value.clear();
@@ -73,6 +72,8 @@ bool ValueFile::decodeLine(const QString &line, QString &name, QString &value)
     ++pos; // the '='
     return readField(line, pos, false, value);
 }
+
+} // namespace
 
 ValueFile::Status ValueFile::load(const QString &filePath)
 {
@@ -85,7 +86,6 @@ ValueFile::Status ValueFile::load(const QString &filePath)
         return Status::Unreadable;
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &raw : lines) {
-        // The header and any line that is not "name=value" hold no value.
         QString name, value;
         if (decodeLine(QString::fromUtf8(raw), name, value))
             set(name, value);

@@ -20,10 +20,6 @@ public:
     const QString *find(const QString &name) const;
     void set(const QString &name, const QString &value);
 
-    // One line of the file and back; exposed for the tests of the format.
-    static QString encodeLine(const QString &name, const QString &value);
-    static bool decodeLine(const QString &line, QString &name, QString &value);
-
 private:
     qsizetype indexOf(const QString &name) const;
 
