@@ -4,8 +4,8 @@
 #include "ClsDbErrHandler.h"
 #include "CommonDB.h"
 #include "DatabaseFunctions.h"
-#include "DbConnection.h"
 #include "DbRows.h"
+#include "DtmfEntryWriter.h"
 #include "Log.h"
 #include "Prompter.h"
 #include "StringTable.h"
@@ -19,13 +19,10 @@
 
 namespace {
 
-// Failures of one click before it gives up: the 10th failure ends it.
-constexpr long FailureLimit = 10;
 // What a failed id lookup raised here: Null where a number was wanted.
 constexpr long InvalidUseOfNull = 94;
 
 const char ProcedureLabel[] = "Form (FrmAddDTMF)   Sub (BtnOk_Click) ";
-const char InsertEntry[] = "Insert into [DTMF] ([DTMF], [ID], [FunctionId], [Var]) values (?, ?, ?, ?);";
 
 template <typename Widget>
 Widget *named(Widget *widget, const char *name)
@@ -110,8 +107,11 @@ void FrmAddDTMF::BtnOK_Click()
     }
     TxtArea->setText(TxtArea->text().toUpper());
 
-    if (!insertEntry(errors))
+    const DtmfEntry entry{TxtArea->text(), TxtID->text().toLongLong(), TxtLocation->currentData(), Var->text()};
+    if (!DtmfEntryWriter::Insert(entry, errors)) {
+        giveUp(errors);
         return;
+    }
     Log::WriteLog(QStringLiteral("DTMF CODE ADDED :- ") + TxtID->text() + QLatin1Char(':') + TxtArea->text()
                   + QStringLiteral(" in Location ") + TxtLocation->currentText());
     accept();
@@ -122,41 +122,6 @@ void FrmAddDTMF::refuse(const QString &text, QWidget *field)
     AppContext::instance().prompter().message(
         {text, AppContext::instance().AppTitle, Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
     field->setFocus();
-}
-
-bool FrmAddDTMF::insertEntry(ClsDbErrHandler &errors)
-{
-    const QVariantList values = {TxtArea->text(), TxtID->text().toLongLong(), TxtLocation->currentData(),
-                                 Var->text()};
-    for (;;) {
-        DbConnection connection(AppContext::instance().ConnectString);
-        errors.setDbOpening(true);
-        const bool opened = connection.open();
-        errors.setDbOpening(!opened);
-        bool done = opened && connection.beginTransaction()
-                    && connection.execute(QLatin1String(InsertEntry), values);
-        if (done) {
-            errors.setInTransaction(true);
-            done = connection.commit();
-        }
-        if (done)
-            return true;
-
-        const DbError error = connection.lastError();
-        errors.CycleErrorMessage(error.number, error.description);
-        // A retry runs the whole insert again: after the rollback nothing is left to commit.
-        const bool retry = (errors.DbOpening() || errors.InTransaction() || error.isBusy())
-                           && errors.ErrCount() < FailureLimit;
-        if (!retry) {
-            giveUp(errors);
-            return false;
-        }
-        if (opened)
-            connection.rollback();
-        errors.setDbOpening(false);
-        errors.setInTransaction(false);
-        CommonDB::WaitForDatabase();
-    }
 }
 
 void FrmAddDTMF::giveUp(const ClsDbErrHandler &errors)

@@ -21,8 +21,6 @@ public:
 private:
     void loadFunctions();
     void refuse(const QString &text, QWidget *field);
-    // Inserts the entry in a transaction; false after the last failure, which has been shown.
-    bool insertEntry(ClsDbErrHandler &errors);
     void giveUp(const ClsDbErrHandler &errors);
 
     QLineEdit *TxtID;
