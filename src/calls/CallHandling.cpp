@@ -1,22 +1,10 @@
 #include "CallHandling.h"
 
 #include "AppContext.h"
+#include "BasicText.h"
 #include "CallControl.h"
 #include "DialogLog.h"
 #include "Prompter.h"
-
-namespace {
-// A number as the boxes and labels show it: one leading blank when it is 0 or more.
-QString signedNumber(qint32 number)
-{
-    return number < 0 ? QString::number(number) : QLatin1Char(' ') + QString::number(number);
-}
-
-QString trueFalse(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-} // namespace
 
 CallHandling::CallHandling(CallControl &component, QObject *parent)
     : QObject(parent), m_engine(component), m_dtmfHandler(m_engine)
@@ -85,7 +73,7 @@ void CallHandling::cCallControl_SubscriptionConfirmed(const QString &subscrID, b
         return;
     m_connectionPanel.update([&](ConnectionControls &controls) {
         controls.lblCDRSubscrState = QStringLiteral("ID: ") + subscrID + QStringLiteral(", confirmed:") +
-                                     trueFalse(confirmed) + QStringLiteral(", errorCode:") + signedNumber(errorCode);
+                                     BasicText::TrueFalse(confirmed) + QStringLiteral(", errorCode:") + BasicText::Str(errorCode);
         if (confirmed)
             controls.btnCDRUnsubscribe = true;
         else
@@ -98,7 +86,7 @@ void CallHandling::cCallControl_MailArrived(const QString &text, const QString &
 {
     const QString message = QStringLiteral("MailArrived: ") + text + QStringLiteral(", caller: ") + caller +
                             QStringLiteral(", time: ") + time + QStringLiteral(", duration: ") +
-                            signedNumber(duration) + QStringLiteral(", id: ") + signedNumber(id);
+                            BasicText::Str(duration) + QStringLiteral(", id: ") + BasicText::Str(id);
     AppContext::instance().prompter().message({message, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
 }
 

@@ -1,5 +1,6 @@
 #include "CdrRecorder.h"
 
+#include "BasicText.h"
 #include "Log.h"
 
 void CdrRecorder::CdrReceived(const CdrRecord &cdr, bool cdrLogOn)
@@ -20,7 +21,7 @@ QStringList CdrRecorder::logFields(const CdrRecord &cdr)
             cdr.callerUser,
             cdr.callGUID,
             cdr.callDetails,
-            cdr.clirCaller ? QStringLiteral("True") : QStringLiteral("False"),
+            BasicText::TrueFalse(cdr.clirCaller),
             n(cdr.rtpTxPackets),
             cdr.rtpTxCodec,
             n(cdr.rtpTxPacketSize),

@@ -1,6 +1,7 @@
 #include "DtmfGridModel.h"
 
 #include "AppContext.h"
+#include "BasicText.h"
 #include "CommonDB.h"
 #include "DbRows.h"
 #include "Log.h"
@@ -23,7 +24,7 @@ QStringList gridRow(const QVariantList &values)
     for (const QVariant &value : values)
         row.append(value.toString());
     row[DtmfGridModel::Restrictions] =
-        values.at(DtmfGridModel::Restrictions).toInt() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        BasicText::TrueFalse(values.at(DtmfGridModel::Restrictions).toInt() != 0);
     if (!row.at(DtmfGridModel::Password).isEmpty())
         row[DtmfGridModel::Password] = PasswordMask;
     return row;

@@ -1,12 +1,13 @@
 #include "ClsDbErrHandler.h"
 
+#include "BasicText.h"
 #include "DbError.h"
 #include "Log.h"
 
 void ClsDbErrHandler::CycleErrorMessage(long number, const QString &description)
 {
     ++m_errCount;
-    m_message = QStringLiteral("TRY# ") + DbError::numberText(m_errCount) + QStringLiteral("  ")
-                + DbError::numberText(number) + QLatin1Char(' ') + description;
+    m_message = QStringLiteral("TRY# ") + BasicText::Str(m_errCount) + QStringLiteral("  ")
+                + BasicText::Str(number) + QLatin1Char(' ') + description;
     Log::WriteLog(m_message + QLatin1Char(' ') + m_procedureLabel);
 }

@@ -1,19 +1,16 @@
 #include "DbError.h"
 
+#include "BasicText.h"
+
 namespace {
 // SQLite's primary result codes; extended codes keep them in the low byte.
 constexpr long SqliteBusy = 5;
 constexpr long SqliteLocked = 6;
 } // namespace
 
-QString DbError::numberText(long number)
-{
-    return number < 0 ? QString::number(number) : QLatin1Char(' ') + QString::number(number);
-}
-
 QString DbError::text() const
 {
-    return numberText(number) + QLatin1Char(' ') + description;
+    return BasicText::Str(number) + QLatin1Char(' ') + description;
 }
 
 bool DbError::isBusy() const

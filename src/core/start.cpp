@@ -1,12 +1,13 @@
 #include "start.h"
 
 #include "AppContext.h"
+#include "BasicText.h"
 #include "CallControlModule.h"
 #include "CommandLine.h"
 #include "CommonDB.h"
+#include "DatabaseFunctions.h"
 #include "DataFileUpdate.h"
 #include "DataSource.h"
-#include "DatabaseFunctions.h"
 #include "FrmSplash.h"
 #include "GenPurp.h"
 #include "Launcher.h"
@@ -93,7 +94,7 @@ public:
         try {
             return settle();
         } catch (const StartFailure &failure) {
-            message(LoadResString(2617) + QStringLiteral("     ") + DbError::numberText(failure.number)
+            message(LoadResString(2617) + QStringLiteral("     ") + BasicText::Str(failure.number)
                         + QLatin1Char(' ') + failure.description,
                     m_context.AppTitle, Prompt::Icon::Exclamation);
             return Ending::Ended;
