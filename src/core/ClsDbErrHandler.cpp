@@ -1,7 +1,6 @@
 #include "ClsDbErrHandler.h"
 
 #include "BasicText.h"
-#include "DbError.h"
 #include "Log.h"
 
 void ClsDbErrHandler::CycleErrorMessage(long number, const QString &description)
