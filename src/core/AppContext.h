@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LogonState.h"
+
 #include <QString>
 #include <memory>
 
@@ -75,6 +77,7 @@ public:
     QString BackupDirectory;
     SupplierDetails Supplier;
     PbxLogon Pbx;
+    LogonState Logon;
     QString SearchTarget; // the file search's target name, upper case
     QString FoundFolder;  // where the file search found it, with a trailing separator
 
