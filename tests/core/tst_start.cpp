@@ -4,6 +4,7 @@
 #include "FrmLoading.h"
 #include "FrmWait5.h"
 #include "Launcher.h"
+#include "RecordingLauncher.h"
 #include "RegFiddle.h"
 #include "RegStore.h"
 #include "SingleInstance.h"
@@ -23,23 +24,6 @@ using start::Ending;
 Q_DECLARE_METATYPE(start::Ending)
 
 namespace {
-
-class RecordingLauncher final : public Launcher
-{
-public:
-    struct Start
-    {
-        QString program;
-        QStringList arguments;
-        WindowStyle style;
-    };
-    bool start(const QString &program, const QStringList &arguments, WindowStyle style) override
-    {
-        starts.append({program, arguments, style});
-        return true;
-    }
-    QList<Start> starts;
-};
 
 struct RoadsTaken
 {

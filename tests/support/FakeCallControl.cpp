@@ -63,9 +63,9 @@ QString FakeCallControl::CreateCall(const QString &caller, const QString &callee
 bool FakeCallControl::CloseCall(const QString &callId)
 {
     record(QStringLiteral("CloseCall"), {callId});
-    if (m_reportClosedOnClose)
+    if (m_reportClosedOnClose && m_closeCallResult)
         m_queued.enqueue([this, callId] { emit CallStateChanged(callId, Closed); });
-    return true;
+    return m_closeCallResult;
 }
 
 void FakeCallControl::TransferCall(const QString &callId, const QString &target)
@@ -97,7 +97,7 @@ void FakeCallControl::SetDtmfDetection(const QString &callId, bool on)
 bool FakeCallControl::SetIncomingCallHandling(const QString &extension, bool on)
 {
     record(QStringLiteral("SetIncomingCallHandling"), {extension, flag(on)});
-    return true;
+    return m_incomingResult;
 }
 
 void FakeCallControl::AnswerCall(const QString &callId, const QString &text1, const QString &text2, bool flagValue)

@@ -31,6 +31,9 @@ public:
     void setSystemInfo(const QString &uniqueId, const QString &version);
     // CloseCall queues the PBX's own Closed report for the call.
     void setReportClosedOnClose(bool on) { m_reportClosedOnClose = on; }
+    // What CloseCall and SetIncomingCallHandling answer (True unless told otherwise).
+    void setCloseCallResult(bool result) { m_closeCallResult = result; }
+    void setIncomingCallHandlingResult(bool result) { m_incomingResult = result; }
 
     // Raising events.
     void arrive(const QString &callId, const QString &caller) { emit CallArrived(callId, caller, {}, {}); }
@@ -68,6 +71,8 @@ private:
     QString m_lastCreatedId;
     bool m_connectResult = true;
     bool m_reportClosedOnClose = false;
+    bool m_closeCallResult = true;
+    bool m_incomingResult = true;
     QString m_uniqueId = QStringLiteral("FAKE-000001");
     QString m_version = QStringLiteral("4.1.40");
     int m_nextSubscription = 1;

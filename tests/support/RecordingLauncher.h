@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Launcher.h"
+
+#include <QList>
+
+// Records every start instead of starting anything.
+class RecordingLauncher final : public Launcher
+{
+public:
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+        WindowStyle style;
+    };
+
+    bool start(const QString &program, const QStringList &arguments, WindowStyle style) override
+    {
+        starts.append({program, arguments, style});
+        return true;
+    }
+
+    QList<Start> starts;
+};
