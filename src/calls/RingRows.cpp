@@ -94,6 +94,16 @@ void RingRows::Ext_Click(int index, bool ticked)
         emit focusRequested(index, Box::Text1);
 }
 
+void RingRows::Text1_LostFocus(int index, bool callerIdToPos)
+{
+    if (!saveBox(index, &RingRow::extension, QStringLiteral("Ext"), QStringLiteral("Please Input extension"))) {
+        emit focusRequested(index, Box::Text1);
+        return;
+    }
+    if (callerIdToPos && m_rows[index].posHost.isEmpty())
+        emit focusRequested(index, Box::Extip);
+}
+
 void RingRows::extip_LostFocus(int index)
 {
     if (saveBox(index, &RingRow::posHost, QStringLiteral("IP"), QStringLiteral("Please Input IP of the POS System")) &&

@@ -52,6 +52,9 @@ public:
     // Ext(i) was ticked or cleared: saves [ExtSelect], recounts gCount and asks for the extension when
     // the ticked row has none.
     void Ext_Click(int index, bool ticked);
+    // Text1(i) lost the focus: refuses an empty extension (the focus goes back), else saves [Ext] and,
+    // when the caller-id option is on, asks for a missing POS host.
+    void Text1_LostFocus(int index, bool callerIdToPos);
     // extip(i) lost the focus: refuses an empty host, else saves [IP] and asks for a missing port.
     void extip_LostFocus(int index);
     // ExtPort(i) lost the focus: refuses an empty port, else saves [Port].

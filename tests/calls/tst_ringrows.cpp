@@ -188,6 +188,46 @@ private slots:
         m_rows->extip_LostFocus(2);
         QCOMPARE(focus.count(), 0);
     }
+
+    void extensionBoxLostFocus_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("callerIdToPos");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QList<QVariantList>>("focus");
+        const QVariant text1 = QVariant::fromValue(RingRows::Box::Text1);
+        const QVariant extip = QVariant::fromValue(RingRows::Box::Extip);
+        QTest::newRow("emptied: refused, focus back") << "" << true << "" << "old" << QStringList{"Please Input extension"}
+                                                      << QList<QVariantList>{{7, text1}};
+        QTest::newRow("POS on, no host: asks for it") << "27" << true << "" << "27" << QStringList{}
+                                                      << QList<QVariantList>{{7, extip}};
+        QTest::newRow("POS on, host there") << "27" << true << "192.0.2.7" << "27" << QStringList{}
+                                            << QList<QVariantList>{};
+        QTest::newRow("POS off") << "27" << false << "" << "27" << QStringList{} << QList<QVariantList>{};
+        QTest::newRow("a quote is stored") << "2'7" << false << "" << "2'7" << QStringList{} << QList<QVariantList>{};
+    }
+
+    void extensionBoxLostFocus()
+    {
+        QFETCH(QString, extension);
+        QFETCH(bool, callerIdToPos);
+        QFETCH(QString, host);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, boxes);
+        QFETCH(QList<QVariantList>, focus);
+        CommonDB::RunSql(QStringLiteral("Update [RingExt] set [Ext] = 'old' where [ID] = 7;"));
+        m_rows->setExtip(7, host);
+        m_rows->setExtension(7, extension);
+        QSignalSpy focusSpy(m_rows.get(), &RingRows::focusRequested);
+
+        m_rows->Text1_LostFocus(7, callerIdToPos);
+
+        QCOMPARE(RingRowsTest::stored("Ext", 7), stored);
+        QCOMPARE(prompter().texts(), boxes);
+        QCOMPARE(focusRequests(focusSpy), focus);
+    }
 };
 
 QTEST_MAIN(RingRowsTest)
