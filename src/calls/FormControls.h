@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+
+class QAbstractItemView;
+class QTreeView;
+
+// Small helpers the main window's pages share.
+namespace FormControls {
+
+// A new control with its given name as objectName, so tests and screenshots find it.
+template <typename Control, typename... Arguments>
+Control *named(const QString &name, Arguments &&...arguments)
+{
+    auto *control = new Control(std::forward<Arguments>(arguments)...);
+    control->setObjectName(name);
+    return control;
+}
+
+// The name of element `index` of a control array: "Text1_3".
+inline QString element(const QString &array, int index)
+{
+    return array + QLatin1Char('_') + QString::number(index);
+}
+
+// A list view in report form without a border, its columns as wide as the given twips (the view's model
+// must be set).
+void setUpReportView(QTreeView *view, std::initializer_list<int> widthsInTwips);
+
+// Runs `handler` when the user moves the focus away from the widget (a click, a key, a shortcut). A box
+// or window coming up, or a widget going away, does not count, and while the handler runs (a box it
+// shows, the focus it puts back) the widget's focus changes are not handled again.
+void onLostFocus(QWidget *widget, std::function<void()> handler);
+
+} // namespace FormControls
