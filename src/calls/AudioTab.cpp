@@ -40,6 +40,8 @@ AudioTab::AudioTab(AnnouncementSteps &steps, Wave &waves, QWidget *parent)
                 [this, i](const QString &text) { m_steps.setStep(i, text); });
         connect(Combo1[i], &QComboBox::activated, this, &AudioTab::stepChosen);
     }
+    orderLayout->setColumnStretch(1, 1);
+    orderLayout->setRowStretch(AnnouncementSteps::StepCount, 1);
     connect(&steps, &AnnouncementSteps::stepChanged, this, &AudioTab::showStep);
 
     List1 = named<QListWidget>(QStringLiteral("List1"));
