@@ -406,6 +406,58 @@ private slots:
         QCOMPARE(CommonDB::DCount("id", "DTMF", QString(), QVariant(), false), 0L);
     }
 
+    void validateExtensionsStopsAtTheFirstMissingField_data()
+    {
+        QTest::addColumn<bool>("posOn");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no extension") << true << "" << "" << QStringList{"Please Input Extension"} << "Text1_2";
+        QTest::newRow("no host") << true << "22" << "" << QStringList{"Please Input IP of the POS System"} << "extip_2";
+        QTest::newRow("no port") << true << "22" << "192.0.2.7" << QStringList{"Please Input Port"} << "ExtPort_2";
+        QTest::newRow("POS off") << false << "22" << "" << QStringList{} << "";
+    }
+
+    void validateExtensionsStopsAtTheFirstMissingField()
+    {
+        QFETCH(bool, posOn);
+        QFETCH(QString, extension);
+        QFETCH(QString, host);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, focus);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        MainTab *main = m_form->mainTab;
+        m_form->setupTab->chkOptions[0]->setChecked(posOn);
+        main->Ext[2]->setChecked(true);
+        main->Text1[2]->setText(extension);
+        main->extip[2]->setText(host);
+        enterTab(CallControlForm::Audio);
+        prompter().clear();
+
+        m_form->ValidateExtensions();
+
+        QCOMPARE(prompter().texts(), boxes);
+        if (!focus.isEmpty()) {
+            QCOMPARE(tabs()->currentIndex(), 0);
+            QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        }
+    }
+
+    void dtmfLengthIsStoredWhenItsBoxIsLeft()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_form->setupTab->chkOptions[1]->setChecked(true);
+        enterTab(CallControlForm::Setup);
+        m_form->setupTab->DtmfCt->setFocus();
+        m_form->setupTab->DtmfCt->setText("3");
+        m_form->setupTab->Username->setFocus(Qt::TabFocusReason);
+        QCOMPARE(globalSetting("DTMFLength"), QStringLiteral("3"));
+        QCOMPARE(m_form->handling().dtmfHandler().DtmfCt(), QStringLiteral("3"));
+    }
+
     // ---- Test panel
 
     void testPanelButtonsRunTheirOperationsInOrder()
