@@ -1,8 +1,6 @@
 #include "PosExchange.h"
 
-#include "AppContext.h"
 #include "Log.h"
-#include "Prompter.h"
 
 #include <QHostAddress>
 
@@ -14,11 +12,6 @@ const QByteArray OkLine = QByteArrayLiteral("OK\r\n");
 QString errorText(int number, const QString &description)
 {
     return QStringLiteral("Error# %1  %2").arg(number).arg(description);
-}
-
-void showBox(const QString &text)
-{
-    AppContext::instance().prompter().message({text, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
 }
 
 } // namespace
@@ -135,8 +128,8 @@ void PosExchange::rejectReply()
     // The buffer starts afresh, so one bad reply does not spoil the rest of the exchange.
     m_buffer.clear();
     m_judged = 0;
-    showBox(QStringLiteral("error ") + details);
     emit traced(QStringLiteral("ERROR ") + details);
+    emit errorBox(QStringLiteral("error ") + details);
 }
 
 void PosExchange::onDisconnected()
@@ -160,10 +153,10 @@ void PosExchange::onErrorOccurred(QAbstractSocket::SocketError error)
         emit traced(text);
         return;
     }
-    showBox(text);
     const QString logText = QStringLiteral("An error accored in TCP/IP Coms  ") + details;
     Log::WriteLog(logText, QStringLiteral("call control main"));
     emit traced(logText);
+    emit errorBox(text);
 }
 
 void PosExchange::onBytesWritten(qint64 bytes)

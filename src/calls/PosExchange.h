@@ -35,6 +35,10 @@ signals:
     void traced(const QString &text);
     // The terminal refused the connection (10061); the text is the status display's.
     void connectionRefused(const QString &text);
+    // A fault the operator is told of in a box. The exchange never shows it itself: a box runs an event
+    // loop, and the exchange (with its socket, whose signal is still on the stack) may be cut off and
+    // deleted under it.
+    void errorBox(const QString &text);
 
 private:
     enum class Step { AwaitingFirstOk, AwaitingSecondOk, Done };

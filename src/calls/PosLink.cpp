@@ -1,9 +1,7 @@
 #include "PosLink.h"
 
-#include "AppContext.h"
 #include "Log.h"
 #include "PosExchange.h"
-#include "Prompter.h"
 #include "WinsockStatus.h"
 
 namespace {
@@ -44,6 +42,9 @@ void PosLink::SendCallerID(const QString &callerNumber, int row, const QString &
         m_status.Label34 = text;
         emit statusChanged();
     });
+    // Queued: the box comes up after the exchange's socket handler has returned, so the exchange may be
+    // cut off and deleted while the box is up.
+    connect(exchange, &PosExchange::errorBox, this, &PosLink::showBox, Qt::QueuedConnection);
 
     m_status.Label31 = host;
     m_status.Label32 = portText;
@@ -56,8 +57,13 @@ void PosLink::refusePort(int row, const QString &portText)
     const QString text = QStringLiteral("The POS port \"%1\" of ring extension row %2 is no number from 1 to 65535; "
                                         "the caller's number was not sent.")
                              .arg(portText, QString::number(row));
-    AppContext::instance().prompter().message({text, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
     trace(text);
+    showBox(text);
+}
+
+void PosLink::showBox(const QString &text)
+{
+    m_box.show({text, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
 }
 
 void PosLink::setStatusTimerRunning(bool running)

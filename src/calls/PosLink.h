@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SingleBox.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -51,10 +53,13 @@ signals:
 private:
     void refusePort(int row, const QString &portText);
     void trace(const QString &text);
+    // One box of the link at a time; the rest are in the TCP log only.
+    void showBox(const QString &text);
 
     QHash<int, PosExchange *> m_exchanges;
     QPointer<PosExchange> m_latest;
     StatusDisplay m_status;
     bool m_tcpLogEnabled = false;
     QTimer m_timer2;
+    SingleBox m_box;
 };

@@ -187,6 +187,41 @@ private slots:
         QVERIFY(m_prompter->shown().first().text.size() < PosExchange::MaxReceiveBuffer + 60);
     }
 
+    // A box runs an event loop of its own: PBX events go on while it is up, and a join of the same row
+    // cuts the exchange that asked for the box off and deletes it.
+    void rowJoinedAgainWhileItsBoxIsUp_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("wrong reply") << Loopback;
+        QTest::newRow("socket error") << QString();
+    }
+    void rowJoinedAgainWhileItsBoxIsUp()
+    {
+        QFETCH(QString, host);
+        PosTerminal wrong;
+        QVERIFY(wrong.listen());
+        wrong.setReply({"NO\r\n"});
+        PosTerminal answering;
+        QVERIFY(answering.listen());
+        PosLink link;
+        link.setTcpLogEnabled(true);
+        QSignalSpy answeringClosed(&answering, &PosTerminal::connectionClosed);
+        connect(&answering, &PosTerminal::connectionClosed, this, [this] { m_prompter->closeBoxes(); });
+        m_prompter->setNestedLoop(3000);
+        m_prompter->whileNextBoxIsUp([&] {
+            link.SendCallerID(QStringLiteral("222"), 1, Loopback, QString::number(answering.port()));
+        });
+
+        link.SendCallerID(QStringLiteral("111"), 1, host, QString::number(wrong.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(answeringClosed.count() == 1 && m_prompter->openBoxes() == 0, 5000);
+        QTest::qWait(50);
+
+        QCOMPARE(m_prompter->shown().size(), 1);
+        QCOMPARE(answering.numbers(), QStringList{"222"});
+        QVERIFY(wrong.numbers().isEmpty());
+        QCOMPARE(tcpLogTexts().filter(QRegularExpression("^(ERROR|An error accored)")).size(), 1);
+    }
+
     void refusedConnectionShowsNoBox()
     {
         PosLink link;
