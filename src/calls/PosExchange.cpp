@@ -24,6 +24,8 @@ PosExchange::PosExchange(QString callerNumber, QObject *parent)
     connect(&m_socket, &QTcpSocket::disconnected, this, &PosExchange::onDisconnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &PosExchange::onErrorOccurred);
     connect(&m_socket, &QTcpSocket::bytesWritten, this, &PosExchange::onBytesWritten);
+    // Whatever a terminal sends beyond a reply's size waits in the network, not in our memory.
+    m_socket.setReadBufferSize(MaxReceiveBuffer + 1);
 }
 
 void PosExchange::start(const QString &host, quint16 port)
@@ -74,8 +76,10 @@ void PosExchange::onReadyRead()
     m_buffer += m_socket.read(MaxReceiveBuffer - m_buffer.size() + 1);
     emit traced(QStringLiteral("Received  ") + QString::fromLatin1(m_buffer));
     if (m_buffer.size() > MaxReceiveBuffer) {
-        m_socket.readAll();
+        // No terminal talks that much: the exchange ends rather than judge an endless stream piece by piece.
         rejectReply();
+        m_closedByUs = true;
+        m_socket.abort();
         return;
     }
     if (!judgeCompleteLines())

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -220,6 +221,35 @@ private slots:
         QCOMPARE(answering.numbers(), QStringList{"222"});
         QVERIFY(wrong.numbers().isEmpty());
         QCOMPARE(tcpLogTexts().filter(QRegularExpression("^(ERROR|An error accored)")).size(), 1);
+    }
+
+    void terminalFloodingIsNotTakenIn()
+    {
+        // A terminal that answers wrong and then sends without end, while its box is up.
+        constexpr qint64 Flood = 256 * 1024 * 1024;
+        const QByteArray chunk(64 * 1024, 'X');
+        qint64 sent = 0;
+        bool closedByProgram = false;
+        QTcpServer flooder;
+        QVERIFY(flooder.listen(QHostAddress::LocalHost));
+        connect(&flooder, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *socket = flooder.nextPendingConnection();
+            connect(socket, &QTcpSocket::disconnected, this, [&] { closedByProgram = true; });
+            connect(socket, &QTcpSocket::bytesWritten, this, [&, socket](qint64 bytes) {
+                sent += bytes;
+                if (sent < Flood && socket->bytesToWrite() < chunk.size())
+                    socket->write(chunk);
+            });
+            socket->write("NO\r\n");
+        });
+        PosLink link;
+        m_prompter->setNestedLoop(500);
+        link.SendCallerID(QStringLiteral("5551"), 2, Loopback, QString::number(flooder.serverPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(closedByProgram && m_prompter->openBoxes() == 0, 10000);
+
+        QVERIFY2(sent < Flood / 8, qPrintable(QString::number(sent)));
+        QCOMPARE(m_prompter->mostOpenBoxes(), 1);
+        QVERIFY(m_prompter->texts().first().startsWith("error call state is  7 and received data is "));
     }
 
     void refusedConnectionShowsNoBox()
