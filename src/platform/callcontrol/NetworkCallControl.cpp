@@ -7,8 +7,6 @@
 #include <QSslSocket>
 
 namespace {
-const QString LinkLost = QStringLiteral("Disconnected");
-
 QString text(const QJsonObject &args, const char *name)
 {
     return args.value(QLatin1String(name)).toString();
@@ -74,7 +72,7 @@ void NetworkCallControl::onLinkLost()
     // Only a link that was logged in can be lost; a refused login is reported by Connect's result.
     if (m_closing || !m_loggedIn)
         return;
-    keepEvent(QJsonObject{{QStringLiteral("event"), LinkLost}});
+    keep({{}, /*linkLost=*/true});
 }
 
 std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJsonObject &args)
@@ -109,7 +107,7 @@ void NetworkCallControl::readLines()
         if (!message)
             continue;
         if (message->contains(QStringLiteral("event")))
-            keepEvent(*message);
+            keep({*message});
         else if (message->contains(QStringLiteral("seq")))
             m_replies.insert(message->value(QStringLiteral("seq")).toInteger(), *message);
     }
@@ -117,9 +115,9 @@ void NetworkCallControl::readLines()
 
 // ---- Events: always from the event loop, never inside an operation
 
-void NetworkCallControl::keepEvent(const QJsonObject &event)
+void NetworkCallControl::keep(const Incoming &incoming)
 {
-    m_events.enqueue(event);
+    m_events.enqueue(incoming);
     if (m_deliveryPosted)
         return;
     m_deliveryPosted = true;
@@ -133,10 +131,15 @@ void NetworkCallControl::deliverEvents()
         emitEvent(m_events.dequeue());
 }
 
-void NetworkCallControl::emitEvent(const QJsonObject &event)
+void NetworkCallControl::emitEvent(const Incoming &incoming)
 {
-    const QString name = event.value(QStringLiteral("event")).toString();
-    const QJsonObject args = event.value(QStringLiteral("args")).toObject();
+    if (incoming.linkLost) {
+        closeLink();
+        emit Disconnected();
+        return;
+    }
+    const QString name = incoming.event.value(QStringLiteral("event")).toString();
+    const QJsonObject args = incoming.event.value(QStringLiteral("args")).toObject();
     if (name == QLatin1String("CallStateChanged"))
         emit CallStateChanged(text(args, "callId"), number(args, "state"));
     else if (name == QLatin1String("PlayFinished"))
@@ -145,10 +148,7 @@ void NetworkCallControl::emitEvent(const QJsonObject &event)
         emit DtmfReceived(text(args, "callId"), digitCode(text(args, "digit")));
     else if (name == QLatin1String("RequestFailed"))
         emit RequestFailed(text(args, "text"), number(args, "code"), text(args, "failureText"));
-    else if (name == LinkLost) {
-        closeLink();
-        emit Disconnected();
-    } else if (name == QLatin1String("CallArrived"))
+    else if (name == QLatin1String("CallArrived"))
         emit CallArrived(text(args, "callId"), text(args, "caller"), text(args, "text1"), text(args, "text2"));
     else if (name == QLatin1String("MailArrived"))
         emit MailArrived(text(args, "text"), text(args, "caller"), text(args, "time"), number(args, "duration"),

@@ -47,15 +47,23 @@ public:
     void GetSystemInfo(QString &uniqueId, QString &softwareVersion) override;
 
 private:
+    // What the event loop hands out: an event of the wire, or the loss of the link, which has no message
+    // of its own and so no name that a PBX could send.
+    struct Incoming
+    {
+        QJsonObject event;
+        bool linkLost = false;
+    };
+
     // The reply's result; nothing when the request was refused, unanswered or the link is down.
     std::optional<QJsonValue> call(const QString &op, const QJsonObject &args = {});
     std::optional<QJsonValue> call(const QString &op, const QJsonObject &args, QDeadlineTimer deadline);
     bool openLink(const QString &server, quint16 port, QDeadlineTimer deadline);
     void closeLink();
     void readLines();
-    void keepEvent(const QJsonObject &event);
+    void keep(const Incoming &incoming);
     void deliverEvents();
-    void emitEvent(const QJsonObject &event);
+    void emitEvent(const Incoming &incoming);
     void onLinkLost();
 
     QSslSocket *m_socket = nullptr;
@@ -66,5 +74,5 @@ private:
     QString m_caFile;
     qint64 m_lastSeq = 0;
     QHash<qint64, QJsonObject> m_replies;
-    QQueue<QJsonObject> m_events;
+    QQueue<Incoming> m_events;
 };
