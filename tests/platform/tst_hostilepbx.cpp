@@ -1,6 +1,8 @@
 #include "NetworkCallControl.h"
 #include "ProtocolCodec.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,6 +12,19 @@
 #include <atomic>
 
 namespace {
+
+// The resident memory of this process in KiB.
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
 
 // A PBX of the test's making on loopback, in a thread of its own (the component's operations block this
 // one): it accepts one program, answers every request with true, and writes whatever the test gives it,
@@ -42,6 +57,12 @@ public:
     {
         write(ProtocolCodec::encode(ProtocolCodec::event(name, args)));
     }
+    // Writes `count` copies of `line` a few at a time, as the network takes them, so that the bytes wait
+    // in the program and not in the PBX; then `last`.
+    void stream(const QByteArray &line, int count, const QByteArray &last)
+    {
+        QMetaObject::invokeMethod(m_peer, [peer = m_peer, line, count, last] { peer->stream(line, count, last); });
+    }
 
 private:
     class Peer : public QObject
@@ -67,6 +88,22 @@ private:
             if (m_link)
                 m_link->write(bytes);
         }
+        void stream(const QByteArray &line, int count, const QByteArray &last)
+        {
+            auto left = std::make_shared<int>(count);
+            const auto more = [this, line, left, last] {
+                if (!m_link || *left < 0 || m_link->bytesToWrite() > 256 * 1024)
+                    return;
+                for (int i = 0; i < 64 && *left > 0; ++i, --*left)
+                    m_link->write(line);
+                if (*left == 0) {
+                    m_link->write(last);
+                    *left = -1;
+                }
+            };
+            connect(m_link, &QTcpSocket::bytesWritten, this, more);
+            more();
+        }
 
     private:
         void answerRequests()
@@ -91,7 +128,8 @@ private:
 
 } // namespace
 
-// The component against a PBX that does what no PBX should.
+// The component against a PBX that does what no PBX should: endless lines, replies nobody asked for,
+// events named like the component's own markers.
 class HostilePbxTest : public QObject
 {
     Q_OBJECT
@@ -125,6 +163,57 @@ private slots:
 
         QCOMPARE(disconnected.size(), 0);
         QVERIFY(m_component->CloseCall(QStringLiteral("1001"))); // the link is still up
+    }
+
+    void overlongLineDropsTheLink_data()
+    {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::newRow("no LF ever") << QByteArray();
+        QTest::newRow("LF after the bound") << QByteArray("\n");
+    }
+    void overlongLineDropsTheLink()
+    {
+        QFETCH(QByteArray, ending);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line longer than"));
+        QSignalSpy disconnected(m_component.get(), &CallControl::Disconnected);
+        const QByteArray piece(NetworkCallControl::MaxLineBytes / 4, 'x');
+        for (int i = 0; i < 8; ++i)
+            m_pbx->write(piece);
+        m_pbx->write(ending);
+        QVERIFY(disconnected.wait(3000));
+
+        QTRY_VERIFY(!m_pbx->linked());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!m_component->CloseCall(QStringLiteral("1001")));
+        QVERIFY(clock.elapsed() < 100);
+    }
+
+    void lineJustInsideTheBoundIsTaken()
+    {
+        QSignalSpy arrived(m_component.get(), &CallControl::CallArrived);
+        QByteArray line = ProtocolCodec::encode(ProtocolCodec::event("CallArrived", {{"callId", "7"}, {"text1", ""}}));
+        const qsizetype padding = NetworkCallControl::MaxLineBytes - line.size();
+        line.insert(line.indexOf("\"\"") + 1, QByteArray(padding, 'y'));
+        QCOMPARE(line.size(), NetworkCallControl::MaxLineBytes);
+        m_pbx->write(line);
+        QTRY_COMPARE(arrived.size(), 1);
+        QCOMPARE(arrived.first().at(2).toString().size(), padding);
+    }
+
+    void repliesNobodyAskedForAreNotKept()
+    {
+        const QByteArray padding(2048, 'r');
+        const QByteArray unasked = ProtocolCodec::encode(ProtocolCodec::reply(1'000'000, QString::fromLatin1(padding)));
+        QSignalSpy states(m_component.get(), &CallControl::CallStateChanged);
+        const qint64 before = residentKiB();
+        m_pbx->stream(unasked, 20000,
+                      ProtocolCodec::encode(ProtocolCodec::event("CallStateChanged", {{"callId", "1001"}, {"state", 2}})));
+        QTRY_COMPARE_WITH_TIMEOUT(states.size(), 1, 20000); // everything before it has been read
+        const qint64 grownKiB = residentKiB() - before;
+
+        QVERIFY2(grownKiB < 24 * 1024, qPrintable(QString::number(grownKiB)));
+        QVERIFY(m_component->CloseCall(QStringLiteral("1001")));
     }
 };
 

@@ -3,10 +3,14 @@
 #include "ProtocolCodec.h"
 
 #include <QJsonArray>
+#include <QLoggingCategory>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <utility>
 
 namespace {
+Q_LOGGING_CATEGORY(pbxLink, "orbelo.pbx")
+
 QString text(const QJsonObject &args, const char *name)
 {
     return args.value(QLatin1String(name)).toString();
@@ -64,7 +68,16 @@ void NetworkCallControl::closeLink()
     m_socket = nullptr;
     m_closing = false;
     m_loggedIn = false;
-    m_replies.clear();
+    m_reply.reset();
+}
+
+void NetworkCallControl::dropLink(const QString &why)
+{
+    qCWarning(pbxLink).noquote() << why;
+    const bool wasLoggedIn = m_loggedIn;
+    closeLink();
+    if (wasLoggedIn) // a login that fails is Connect's result
+        keep({{}, /*linkLost=*/true});
 }
 
 void NetworkCallControl::onLinkLost()
@@ -72,7 +85,7 @@ void NetworkCallControl::onLinkLost()
     // Only a link that was logged in can be lost; a refused login is reported by Connect's result.
     if (m_closing || !m_loggedIn)
         return;
-    keep({{}, /*linkLost=*/true});
+    dropLink(QStringLiteral("The PBX closed the connection."));
 }
 
 std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJsonObject &args)
@@ -86,31 +99,45 @@ std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJso
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return std::nullopt;
     const qint64 seq = ++m_lastSeq;
+    m_awaitedSeq = seq;
+    m_reply.reset();
     m_socket->write(ProtocolCodec::encode(ProtocolCodec::request(seq, op, args)));
     m_socket->flush();
-    while (m_socket && !m_replies.contains(seq) && m_socket->state() == QAbstractSocket::ConnectedState
-           && !deadline.hasExpired()) {
+    while (m_socket && !m_reply && m_socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
         m_socket->waitForReadyRead(int(deadline.remainingTime()));
-    }
-    // A reply that comes after its request gave up is of no use to anyone.
-    const QJsonObject reply = m_replies.take(seq);
-    m_replies.removeIf([seq](auto entry) { return entry.key() < seq; });
-    if (!reply.value(QStringLiteral("ok")).toBool())
+    m_awaitedSeq = 0;
+    const std::optional<QJsonObject> reply = std::exchange(m_reply, std::nullopt);
+    if (!reply || !reply->value(QStringLiteral("ok")).toBool())
         return std::nullopt;
-    return reply.value(QStringLiteral("result"));
+    return reply->value(QStringLiteral("result"));
 }
 
 void NetworkCallControl::readLines()
 {
+    // A line that grows past the bound is no message of the protocol: nothing of it is kept.
+    const auto dropOverlongLine = [this] {
+        dropLink(QStringLiteral("The PBX sent a line longer than %1 bytes; the connection is dropped.")
+                     .arg(MaxLineBytes));
+    };
     while (m_socket && m_socket->canReadLine()) {
-        const std::optional<QJsonObject> message = ProtocolCodec::decode(m_socket->readLine());
-        if (!message)
-            continue;
-        if (message->contains(QStringLiteral("event")))
-            keep({*message});
-        else if (message->contains(QStringLiteral("seq")))
-            m_replies.insert(message->value(QStringLiteral("seq")).toInteger(), *message);
+        const QByteArray line = m_socket->readLine(MaxLineBytes + 1); // gives one byte less than asked
+        if (!line.endsWith('\n'))
+            return dropOverlongLine();
+        takeLine(line);
     }
+    if (m_socket && m_socket->bytesAvailable() >= MaxLineBytes)
+        dropOverlongLine();
+}
+
+void NetworkCallControl::takeLine(const QByteArray &line)
+{
+    const std::optional<QJsonObject> message = ProtocolCodec::decode(line);
+    if (!message)
+        return;
+    if (message->contains(QStringLiteral("event")))
+        keep({*message});
+    else if (m_awaitedSeq != 0 && message->value(QStringLiteral("seq")).toInteger() == m_awaitedSeq)
+        m_reply = *message;
 }
 
 // ---- Events: always from the event loop, never inside an operation
@@ -134,7 +161,6 @@ void NetworkCallControl::deliverEvents()
 void NetworkCallControl::emitEvent(const Incoming &incoming)
 {
     if (incoming.linkLost) {
-        closeLink();
         emit Disconnected();
         return;
     }

@@ -3,7 +3,6 @@
 #include "CallControl.h"
 
 #include <QDeadlineTimer>
-#include <QHash>
 #include <QJsonObject>
 #include <QQueue>
 #include <optional>
@@ -20,6 +19,8 @@ class NetworkCallControl final : public CallControl
 public:
     static constexpr int ReplyTimeoutMs = 5000;
     static constexpr int DefaultConnectTimeoutSeconds = 10;
+    // The longest line the PBX may send, LF included; a longer one drops the link.
+    static constexpr qsizetype MaxLineBytes = 64 * 1024;
 
     explicit NetworkCallControl(QObject *parent = nullptr);
     ~NetworkCallControl() override;
@@ -60,7 +61,10 @@ private:
     std::optional<QJsonValue> call(const QString &op, const QJsonObject &args, QDeadlineTimer deadline);
     bool openLink(const QString &server, quint16 port, QDeadlineTimer deadline);
     void closeLink();
+    // Closes the link, reporting it lost when it was logged in; `why` goes to the log.
+    void dropLink(const QString &why);
     void readLines();
+    void takeLine(const QByteArray &line);
     void keep(const Incoming &incoming);
     void deliverEvents();
     void emitEvent(const Incoming &incoming);
@@ -73,6 +77,8 @@ private:
     bool m_deliveryPosted = false;
     QString m_caFile;
     qint64 m_lastSeq = 0;
-    QHash<qint64, QJsonObject> m_replies;
+    // Only the request under way keeps its reply; any other reply is dropped as it comes.
+    qint64 m_awaitedSeq = 0;
+    std::optional<QJsonObject> m_reply;
     QQueue<Incoming> m_events;
 };
