@@ -30,14 +30,14 @@ bool DtmfEntryWriter::Insert(const DtmfEntry &entry, ClsDbErrHandler &errors)
             return true;
 
         const DbError error = connection.lastError();
-        errors.CycleErrorMessage(error.number, error.description);
         // A retry runs the whole insert again: after the rollback nothing is left to commit.
+        if (opened)
+            connection.rollback();
+        errors.CycleErrorMessage(error.number, error.description);
         const bool retry = (errors.DbOpening() || errors.InTransaction() || error.isBusy())
                            && errors.ErrCount() < FailureLimit;
         if (!retry)
             return false;
-        if (opened)
-            connection.rollback();
         errors.setDbOpening(false);
         errors.setInTransaction(false);
         CommonDB::WaitForDatabase();

@@ -27,6 +27,9 @@ DbConnection::DbConnection(const QString &connectString)
 
 DbConnection::~DbConnection()
 {
+    // The driver refuses to disconnect in the middle of a transaction and would keep the file open.
+    if (m_inTransaction)
+        rollback();
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -85,7 +88,8 @@ bool DbConnection::execute(const QString &statement, const QVariantList &values)
 
 bool DbConnection::beginTransaction()
 {
-    if (m_database.transaction())
+    m_inTransaction = m_database.transaction();
+    if (m_inTransaction)
         return true;
     setError(m_database.lastError());
     return false;
@@ -93,15 +97,24 @@ bool DbConnection::beginTransaction()
 
 bool DbConnection::commit()
 {
-    if (m_database.commit())
+    if (m_database.commit()) {
+        m_inTransaction = false;
         return true;
+    }
     setError(m_database.lastError());
     return false;
 }
 
 void DbConnection::rollback()
 {
-    m_database.rollback();
+    // A commit that failed on a full disk may have ended the transaction in the database while the driver
+    // still counts it as open, and the driver then refuses to disconnect. A fresh BEGIN gives the driver's
+    // rollback a transaction to end.
+    if (!m_database.rollback()) {
+        QSqlQuery(QStringLiteral("BEGIN"), m_database);
+        m_database.rollback();
+    }
+    m_inTransaction = false;
 }
 
 bool DbConnection::run(QSqlQuery &query, const QString &statement, const QVariantList &values)

@@ -10,7 +10,8 @@ class QSqlQuery;
 
 // One QODBC connection for one data-access call. Each has a name no other connection has, so calls can
 // nest (the wait window runs the event loop while a call waits). Every statement runs to its end inside
-// the method that runs it, so no query outlives the connection and no read lock stays behind.
+// the method that runs it, so no query outlives the connection and no read lock stays behind. A
+// transaction still open at the end is rolled back, so the connection always closes.
 class DbConnection
 {
 public:
@@ -42,4 +43,5 @@ private:
     QString m_name;
     QSqlDatabase m_database;
     DbError m_error;
+    bool m_inTransaction = false;
 };

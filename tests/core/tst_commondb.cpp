@@ -3,6 +3,7 @@
 #include "DatabaseFunctions.h"
 #include "DatabaseLock.h"
 #include "DbConnection.h"
+#include "FileSizeLimit.h"
 #include "FrmWait.h"
 #include "ShowCounter.h"
 #include "TempDataSource.h"
@@ -307,6 +308,27 @@ private slots:
         QVERIFY(log().constFirst().endsWith(QStringLiteral("QUERY Update [Global Settings] set [Password] = ?, [Nope] = ?;")));
         QVERIFY(!log().constFirst().contains(secret));
         QVERIFY(!prompter().texts().constFirst().contains(secret));
+    }
+
+    // A write that the disk cannot take gives up with its box, and rolls back and closes every connection it
+    // opened on the way: none stays behind holding the file.
+    void fullDiskLeavesNoConnectionOpen()
+    {
+        const QString database = m_folder->databasePath();
+        const QString before = CommonDB::DlookupString(QStringLiteral("Ext"), QStringLiteral("RingExt"),
+                                                       QStringLiteral("ID"), QStringLiteral("1"), true);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("disconnect")));
+        {
+            FileSizeLimit full(QFileInfo(database).size());
+            QVERIFY(full.isValid());
+            CommonDB::RunSql(QStringLiteral("Update [RingExt] set [Ext] = ? where [ID] = ?;"),
+                             {QString(256 * 1024, u'9'), 1});
+        }
+        QCOMPARE(FileSizeLimit::openHandles(database), 0);
+        QCOMPARE(prompter().shown().size(), 1);
+        QCOMPARE(CommonDB::DlookupString(QStringLiteral("Ext"), QStringLiteral("RingExt"), QStringLiteral("ID"),
+                                         QStringLiteral("1"), true),
+                 before);
     }
 
     void everyStatementFormOfTheSchema_data()
