@@ -1,10 +1,10 @@
 // DLookup, DCount and RunSql through the data source "Control DATA", each a full round trip: open a
 // connection, run the statement, close. OpenClose shows what the connection alone costs.
-#include "CommonDB.h"
-#include "DbConnection.h"
-#include "AppContext.h"
-#include "TempDataSource.h"
-#include "TempProgramFolder.h"
+#include "core/data/CommonDB.h"
+#include "core/data/DbConnection.h"
+#include "core/common/AppContext.h"
+#include "support/TempDataSource.h"
+#include "support/TempProgramFolder.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The call engine's time per event with the in-process component: bursts of arriving callers with ten
 // ring rows, then announcements, answers, joins and hang-ups. Prints the median and mean per event.
-#include "AppContext.h"
-#include "CallEngine.h"
-#include "FakeCallControl.h"
-#include "ScriptedPrompter.h"
+#include "core/common/AppContext.h"
+#include "calls/engine/CallEngine.h"
+#include "support/FakeCallControl.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

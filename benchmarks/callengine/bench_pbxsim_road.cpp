@@ -1,11 +1,11 @@
 // Calls carried per second from arrival to join, through pbxsim over loopback: the networked component
 // and the call engine with ten ring rows whose extensions answer at once. Each joined caller hangs up,
 // which frees its extension for the next one.
-#include "AppContext.h"
-#include "CallEngine.h"
-#include "NetworkCallControl.h"
-#include "PbxSimProcess.h"
-#include "ScriptedPrompter.h"
+#include "core/common/AppContext.h"
+#include "calls/engine/CallEngine.h"
+#include "platform/callcontrol/NetworkCallControl.h"
+#include "support/PbxSimProcess.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
-#include "Animo.h"
+#include "animo/Animo.h"
 
-#include "AnimoAboutBox.h"
-#include "AnimoPages.h"
+#include "animo/AnimoAboutBox.h"
+#include "animo/AnimoPages.h"
 
 #include <QImageReader>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "AnimoAboutBox.h"
+#include "animo/AnimoAboutBox.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "AnimoEntryPoints.h"
+#include "animo/AnimoEntryPoints.h"
 
-#include "Animo.h"
-#include "AnimoFactory.h"
-#include "AnimoRegistration.h"
-#include "AnimoResults.h"
-#include "DispatchInvoker.h"
+#include "animo/Animo.h"
+#include "animo/AnimoFactory.h"
+#include "animo/AnimoRegistration.h"
+#include "animo/AnimoResults.h"
+#include "animo/DispatchInvoker.h"
 
 #include <QFileInfo>
 #include <QUuid>

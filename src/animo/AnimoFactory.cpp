@@ -1,6 +1,6 @@
-#include "AnimoFactory.h"
+#include "animo/AnimoFactory.h"
 
-#include "Animo.h"
+#include "animo/Animo.h"
 
 QWidget *AnimoFactory::CreateInstance(QWidget *parent)
 {

@@ -1,4 +1,4 @@
-#include "AnimoPages.h"
+#include "animo/AnimoPages.h"
 
 #include <QDir>
 #include <QFile>

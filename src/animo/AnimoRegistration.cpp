@@ -1,7 +1,7 @@
-#include "AnimoRegistration.h"
+#include "animo/AnimoRegistration.h"
 
-#include "AnimoResults.h"
-#include "RegStore.h"
+#include "animo/AnimoResults.h"
+#include "platform/regstore/RegStore.h"
 
 namespace AnimoRegistration {
 namespace {

@@ -1,6 +1,6 @@
-#include "DispatchInvoker.h"
+#include "animo/DispatchInvoker.h"
 
-#include "AnimoResults.h"
+#include "animo/AnimoResults.h"
 
 #include <QMetaMethod>
 #include <QObject>

@@ -1,12 +1,14 @@
-#include "CallControlForm.h"
-#include "FrmWizard.h"
-#include "start.h"
+#include "gui/main/CallControlForm.h"
+#include "gui/tools/FrmWizard.h"
+#include "gui/common/QtWindowHooks.h"
+#include "core/startup/start.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    WindowHooks::install(std::make_shared<QtWindowHooks>());
     // The arguments come split; Main reads the command line as one text.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
     const start::Roads roads{[] { StartWizard(); }, [] { (new CallControlForm)->show(); }};

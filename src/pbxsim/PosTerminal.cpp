@@ -1,4 +1,4 @@
-#include "PosTerminal.h"
+#include "pbxsim/PosTerminal.h"
 
 #include <QPointer>
 #include <QTcpSocket>

@@ -1,5 +1,5 @@
 #include "AnimoLibrary.h"
-#include "GifWriter.h"
+#include "animo/pictures/GifWriter.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
-#include "AnimoHost.h"
+#include "gui/common/AnimoHost.h"
 #include "AnimoLibrary.h"
-#include "AppContext.h"
-#include "RegStore.h"
+#include "core/common/AppContext.h"
+#include "platform/regstore/RegStore.h"
 
 #include <QLabel>
 #include <QMovie>

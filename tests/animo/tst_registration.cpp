@@ -1,5 +1,5 @@
 #include "AnimoLibrary.h"
-#include "RegStore.h"
+#include "platform/regstore/RegStore.h"
 
 #include <QFile>
 #include <QDir>

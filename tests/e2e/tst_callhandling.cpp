@@ -1,16 +1,13 @@
-#include "AppContext.h"
-#include "CallHandling.h"
-#include "CommonDB.h"
-#include "FrmWait.h"
-#include "NetworkCallControl.h"
-#include "PbxSimProcess.h"
-#include "PosTerminal.h"
-#include "ScriptedPrompter.h"
-#include "TempSettingsDatabase.h"
+#include "core/common/AppContext.h"
+#include "calls/engine/CallHandling.h"
+#include "core/data/CommonDB.h"
+#include "platform/callcontrol/NetworkCallControl.h"
+#include "support/PbxSimProcess.h"
+#include "pbxsim/PosTerminal.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempSettingsDatabase.h"
 
 #include <QtTest>
-
-using namespace std::chrono_literals;
 
 // A caller's road past the join and through the DTMF menu, over real sockets: the simulated PBX, the
 // networked component, the call handling and a POS terminal beside each ring extension.
@@ -42,11 +39,6 @@ class CallHandlingRoadTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        FrmWait::setSelfCloseDelay(1ms);
-    }
-
     void joinedCallersNumberReachesTheTerminalOfTheRowThatAnswered()
     {
         AppContext::reset();

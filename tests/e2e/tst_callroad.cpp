@@ -1,8 +1,8 @@
-#include "AppContext.h"
-#include "CallEngine.h"
-#include "NetworkCallControl.h"
-#include "PbxSimProcess.h"
-#include "ScriptedPrompter.h"
+#include "core/common/AppContext.h"
+#include "calls/engine/CallEngine.h"
+#include "platform/callcontrol/NetworkCallControl.h"
+#include "support/PbxSimProcess.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QtTest>
 

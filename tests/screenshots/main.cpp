@@ -1,13 +1,13 @@
 // Renders each tab of the main window (and the transfer window) to PNG files, for a look at the layout:
 //     scripts/screenshots [folder]
-#include "CallControlFactory.h"
-#include "CallControlForm.h"
-#include "CallHandling.h"
-#include "FakeCallControl.h"
-#include "MainTab.h"
-#include "SetupTab.h"
-#include "TempSettingsDatabase.h"
-#include "TransferForm.h"
+#include "platform/callcontrol/CallControlFactory.h"
+#include "gui/main/CallControlForm.h"
+#include "calls/engine/CallHandling.h"
+#include "support/FakeCallControl.h"
+#include "gui/main/MainTab.h"
+#include "gui/main/SetupTab.h"
+#include "support/TempSettingsDatabase.h"
+#include "gui/main/TransferForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

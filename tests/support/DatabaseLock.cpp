@@ -1,4 +1,4 @@
-#include "DatabaseLock.h"
+#include "support/DatabaseLock.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

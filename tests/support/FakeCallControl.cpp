@@ -1,4 +1,4 @@
-#include "FakeCallControl.h"
+#include "support/FakeCallControl.h"
 
 namespace {
 QString flag(bool on)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Clock.h"
+#include "core/common/Clock.h"
 
 // A clock that tests set by hand.
 class FixedClock final : public Clock

@@ -1,4 +1,4 @@
-#include "PbxSimProcess.h"
+#include "support/PbxSimProcess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

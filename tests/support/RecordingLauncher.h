@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Launcher.h"
+#include "core/common/Launcher.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "TempDataSource.h"
+#include "support/TempDataSource.h"
 
-#include "AppContext.h"
-#include "DatabaseFunctions.h"
-#include "TempProgramFolder.h"
+#include "core/common/AppContext.h"
+#include "core/data/DatabaseFunctions.h"
+#include "support/TempProgramFolder.h"
 
 TempDataSource::TempDataSource(const TempProgramFolder &folder, int busyTimeoutMs)
 {

@@ -1,7 +1,7 @@
-#include "TempProgramFolder.h"
+#include "support/TempProgramFolder.h"
 
-#include "AppContext.h"
-#include "ProgramSettings.h"
+#include "core/common/AppContext.h"
+#include "core/registry/ProgramSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,7 @@ TempProgramFolder::TempProgramFolder(DatabaseVersion version)
     context.DataFileName = QStringLiteral("VRD.MDB");
     context.AppTitle = AppContext::applicationTitleFromVersion();
 
-    const QString settings = QStringLiteral(ORBELO_SOURCE_DIR "/src/core/") + QLatin1String(ProgramSettings::FileName);
+    const QString settings = QStringLiteral(ORBELO_SOURCE_DIR "/src/core/registry/") + QLatin1String(ProgramSettings::FileName);
     if (!m_folder.isValid())
         m_error = QStringLiteral("no temporary folder");
     else if (!QFile::copy(settings, m_folder.filePath(QLatin1String(ProgramSettings::FileName))))
@@ -72,7 +72,7 @@ QStringList TempProgramFolder::generalLogTexts() const
 
 QString TempProgramFolder::databaseFile(DatabaseVersion version)
 {
-    const QString folder = QStringLiteral(ORBELO_BINARY_DIR "/src/core/database/");
+    const QString folder = QStringLiteral(ORBELO_BINARY_DIR "/src/core/data/database/");
     switch (version) {
     case DatabaseVersion::V1:
         return folder + QStringLiteral("fixtures/VRD-version-1.MDB");

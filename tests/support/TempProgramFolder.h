@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

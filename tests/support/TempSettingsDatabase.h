@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TempDataSource.h"
-#include "TempProgramFolder.h"
+#include "support/TempDataSource.h"
+#include "support/TempProgramFolder.h"
 
 // The settings database of one test: a program folder with a fresh copy of the shipped database and the
 // data source "Control DATA" over it.

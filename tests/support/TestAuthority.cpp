@@ -1,4 +1,4 @@
-#include "TestAuthority.h"
+#include "support/TestAuthority.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "AnimoPictures.h"
+#include "animo/pictures/AnimoPictures.h"
 
 #include <algorithm>
 #include <cmath>

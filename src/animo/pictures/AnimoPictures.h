@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GifWriter.h"
+#include "animo/pictures/GifWriter.h"
 
 // The two animated pictures that the wait and about windows show, drawn pixel by pixel.
 namespace AnimoPictures {

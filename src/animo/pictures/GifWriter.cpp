@@ -1,4 +1,4 @@
-#include "GifWriter.h"
+#include "animo/pictures/GifWriter.h"
 
 #include <algorithm>
 #include <stdexcept>

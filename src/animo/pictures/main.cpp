@@ -1,5 +1,5 @@
 // Writes the program's two animated pictures into the folder given on the command line.
-#include "AnimoPictures.h"
+#include "animo/pictures/AnimoPictures.h"
 
 #include <fstream>
 #include <iostream>

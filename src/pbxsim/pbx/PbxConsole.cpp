@@ -1,7 +1,7 @@
-#include "PbxConsole.h"
+#include "pbxsim/pbx/PbxConsole.h"
 
-#include "ProtocolCodec.h"
-#include "SimulatedPbx.h"
+#include "platform/callcontrol/ProtocolCodec.h"
+#include "pbxsim/pbx/SimulatedPbx.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

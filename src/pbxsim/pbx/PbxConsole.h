@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimulatedPbx.h"
+#include "pbxsim/pbx/SimulatedPbx.h"
 
 #include <QByteArray>
 #include <QJsonObject>

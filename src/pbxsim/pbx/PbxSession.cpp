@@ -1,7 +1,7 @@
-#include "PbxSession.h"
+#include "pbxsim/pbx/PbxSession.h"
 
-#include "ProtocolCodec.h"
-#include "SimulatedPbx.h"
+#include "platform/callcontrol/ProtocolCodec.h"
+#include "pbxsim/pbx/SimulatedPbx.h"
 
 #include <QTcpSocket>
 

@@ -1,8 +1,8 @@
-#include "SimulatedPbx.h"
+#include "pbxsim/pbx/SimulatedPbx.h"
 
-#include "CallControl.h"
-#include "PbxSession.h"
-#include "ProtocolCodec.h"
+#include "platform/callcontrol/CallControl.h"
+#include "pbxsim/pbx/PbxSession.h"
+#include "platform/callcontrol/ProtocolCodec.h"
 
 #include <QDateTime>
 #include <QSslServer>

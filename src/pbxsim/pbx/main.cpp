@@ -1,6 +1,6 @@
 // pbxsim: the simulated PBX on loopback. See README.md for the command line and the commands.
-#include "PbxConsole.h"
-#include "SimulatedPbx.h"
+#include "pbxsim/pbx/PbxConsole.h"
+#include "pbxsim/pbx/SimulatedPbx.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

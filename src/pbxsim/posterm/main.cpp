@@ -1,5 +1,5 @@
 // posterm: a POS terminal on the loopback interface for the run command and for tests across processes.
-#include "PosTerminal.h"
+#include "pbxsim/PosTerminal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "CallControl.h"
+#include "platform/callcontrol/CallControl.h"
 
 QString CallControl::stateText(int state)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CdrRecord.h"
-#include "DialogInfo.h"
+#include "platform/callcontrol/CdrRecord.h"
+#include "platform/callcontrol/DialogInfo.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "CallControlFactory.h"
+#include "platform/callcontrol/CallControlFactory.h"
 
-#include "NetworkCallControl.h"
+#include "platform/callcontrol/NetworkCallControl.h"
 
 #include <QSettings>
 

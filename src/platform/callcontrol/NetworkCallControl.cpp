@@ -1,6 +1,6 @@
-#include "NetworkCallControl.h"
+#include "platform/callcontrol/NetworkCallControl.h"
 
-#include "ProtocolCodec.h"
+#include "platform/callcontrol/ProtocolCodec.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CallControl.h"
+#include "platform/callcontrol/CallControl.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "ProtocolCodec.h"
+#include "platform/callcontrol/ProtocolCodec.h"
 
 #include <QJsonDocument>
 #include <variant>

@@ -1,4 +1,4 @@
-#include "MailHeaders.h"
+#include "platform/mail/MailHeaders.h"
 
 #include <QFileInfo>
 #include <QLocale>

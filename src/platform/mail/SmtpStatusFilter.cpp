@@ -1,4 +1,4 @@
-#include "SmtpStatusFilter.h"
+#include "platform/mail/SmtpStatusFilter.h"
 
 namespace {
 

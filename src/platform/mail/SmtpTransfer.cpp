@@ -1,7 +1,7 @@
-#include "SmtpTransfer.h"
+#include "platform/mail/SmtpTransfer.h"
 
-#include "MailHeaders.h"
-#include "SmtpStatusFilter.h"
+#include "platform/mail/MailHeaders.h"
+#include "platform/mail/SmtpStatusFilter.h"
 
 #include <QFile>
 #include <QFileInfo>

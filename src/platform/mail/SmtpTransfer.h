@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MailMessage.h"
+#include "platform/mail/MailMessage.h"
 
 #include <QDateTime>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "vbSendMail.h"
+#include "platform/mail/vbSendMail.h"
 
-#include "SmtpTransfer.h"
+#include "platform/mail/SmtpTransfer.h"
 
 #include <QThread>
 

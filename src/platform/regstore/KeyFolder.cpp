@@ -1,4 +1,4 @@
-#include "KeyFolder.h"
+#include "platform/regstore/KeyFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "RegStore.h"
+#include "platform/regstore/RegStore.h"
 
-#include "KeyFolder.h"
-#include "ValueFile.h"
+#include "platform/regstore/KeyFolder.h"
+#include "platform/regstore/ValueFile.h"
 
 #include <QDir>
 #include <QStandardPaths>

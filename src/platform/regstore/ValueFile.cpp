@@ -1,4 +1,4 @@
-#include "ValueFile.h"
+#include "platform/regstore/ValueFile.h"
 
 #include <QFile>
 #include <QSaveFile>

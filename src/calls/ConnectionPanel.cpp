@@ -1,9 +1,0 @@
-#include "ConnectionPanel.h"
-
-ConnectionPanel::ConnectionPanel(QObject *parent) : QObject(parent) {}
-
-void ConnectionPanel::update(const std::function<void(ConnectionControls &)> &change)
-{
-    change(m_controls);
-    emit changed();
-}

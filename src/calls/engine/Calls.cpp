@@ -1,0 +1,129 @@
+#include "calls/engine/Calls.h"
+
+#include "core/common/AppContext.h"
+#include "core/common/Clock.h"
+
+namespace {
+const QString ConnectedText = QStringLiteral("Connected");
+} // namespace
+
+bool CallRow::isHandedOver() const
+{
+    return joinedToExtension || handOverMark == DtmfTransferMark || state == QLatin1String("Joined")
+        || state == QLatin1String("Unjoined");
+}
+
+Calls::Calls(QObject *parent) : QObject(parent)
+{
+    InitCallArrays();
+}
+
+void Calls::InitCallArrays()
+{
+    m_callTable = {CallRow()};
+    m_ringCallTable = QList<RingSlot>(RingSlotCount);
+    m_audio.clear();
+}
+
+void Calls::AddCall(const QString &callId, const QString &caller, const QString &stateText, const QString &details)
+{
+    const QDateTime now = AppContext::instance().clock().now();
+    CallRow row;
+    row.arrivalNumber = ArrivedCallCounter;
+    row.startTime = now.time().toString(QStringLiteral("hh:mm:ss"));
+    row.arrivedAt = now;
+    row.callId = callId;
+    row.caller = caller;
+    row.state = stateText;
+    row.details = details;
+    row.step = QStringLiteral("0");
+    row.playStatus = QStringLiteral("start");
+    m_callTable.append(row);
+}
+
+void Calls::RemoveCall(int row)
+{
+    if (row < 1 || row > CallCount())
+        return;
+    m_callTable.removeAt(row);
+}
+
+int Calls::find_caller(const QString &callId) const
+{
+    for (int row = CallCount(); row >= 1; --row) {
+        if (m_callTable[row].callId == callId)
+            return row;
+    }
+    return 0;
+}
+
+QString Calls::GetConnectedCallID() const
+{
+    for (int row = 1; row <= CallCount(); ++row) {
+        const CallRow &call = m_callTable[row];
+        if (call.state == ConnectedText && !call.isHandedOver())
+            return call.callId;
+    }
+    return QStringLiteral("0");
+}
+
+int Calls::FindJoinSlot(const QString &legId) const
+{
+    if (legId.isEmpty())
+        return -1;
+    for (int slot = 0; slot < RingSlotCount; ++slot) {
+        if (m_ringCallTable[slot].legId == legId)
+            return slot;
+    }
+    return -1;
+}
+
+int Calls::FindSlotOfRingRow(int ringRow) const
+{
+    for (int slot = 0; slot < RingSlotCount; ++slot) {
+        if (!m_ringCallTable[slot].isFree() && m_ringCallTable[slot].ringRow == ringRow)
+            return slot;
+    }
+    return -1;
+}
+
+int Calls::FirstFreeSlot(int from) const
+{
+    for (int slot = from; slot < RingSlotCount; ++slot) {
+        if (m_ringCallTable[slot].isFree())
+            return slot;
+    }
+    return -1;
+}
+
+void Calls::AddAudioCall(const QString &callId, const QString &phase)
+{
+    showAudioCount(int(m_audio.size()));
+    m_audio.append({callId, phase});
+}
+
+int Calls::FindAudioCall(const QString &callId)
+{
+    showAudioCount(int(m_audio.size()));
+    for (int row = 0; row < m_audio.size(); ++row) {
+        if (m_audio[row].callId == callId)
+            return row;
+    }
+    return -1;
+}
+
+void Calls::DeleteAudioCall(int row)
+{
+    showAudioCount(int(m_audio.size()));
+    if (row >= 0 && row < m_audio.size())
+        m_audio.removeAt(row);
+}
+
+void Calls::showAudioCount(int count)
+{
+    const QString text = QString::number(count);
+    if (text == m_label39)
+        return;
+    m_label39 = text;
+    emit Label39Changed(text);
+}

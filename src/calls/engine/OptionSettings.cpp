@@ -1,0 +1,73 @@
+#include "calls/engine/OptionSettings.h"
+
+#include "core/common/AppContext.h"
+#include "calls/engine/CallHandling.h"
+#include "core/data/CommonDB.h"
+#include "core/registry/LogonState.h"
+#include "core/common/PasswordHash.h"
+#include "core/common/Prompter.h"
+#include "core/registry/UserSettings.h"
+
+namespace {
+const QString PasswordApplication = QStringLiteral("RidaZazedod");
+const QString PasswordKey = QStringLiteral("options/UsrPassword");
+} // namespace
+
+OptionSettings::OptionSettings(CallHandling &handling, LogonState &logon) : m_handling(handling), m_logon(logon) {}
+
+void OptionSettings::chkOptions_Click(int index, bool on)
+{
+    if (index < 0 || index >= CallEngine::OptionCount)
+        return;
+    m_handling.engine().setOption(CallEngine::Option(index), on);
+    if (index == CallEngine::LogonPassword)
+        logonPasswordClick(on);
+    else
+        writeOption(index, on);
+}
+
+void OptionSettings::logonPasswordClick(bool on)
+{
+    if (on) {
+        // A password already held is kept as it is: no question, nothing written.
+        if (!m_logon.LogonPassword.isEmpty())
+            return;
+        const std::optional<QString> answer = AppContext::instance().prompter().input(
+            {QStringLiteral("Please Enter Logon password you whant to use"), QStringLiteral("Enter Password"),
+             QString(), true});
+        m_logon.LogonPassword = PasswordHash::make(answer.value_or(QString()));
+    } else {
+        m_logon.LogonPassword.clear();
+    }
+    writeOption(CallEngine::LogonPassword, on);
+    UserSettings::open(PasswordApplication)->setValue(PasswordKey, m_logon.LogonPassword);
+}
+
+void OptionSettings::writeOption(int index, bool on)
+{
+    CommonDB::RunSql(QStringLiteral("Update [Global Settings] set [Opt%1] = ?;").arg(index),
+                     {on ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
+void OptionSettings::writeMasterBox(const QString &key, bool on)
+{
+    UserSettings::open(UserSettings::MainApplication)
+        ->setValue(QStringLiteral("Master/") + key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void OptionSettings::TCP_log_Click(bool on)
+{
+    writeMasterBox(QStringLiteral("tcplog"), on);
+    m_handling.setTcpLog(on);
+}
+
+void OptionSettings::TCP_status_Click(bool on)
+{
+    writeMasterBox(QStringLiteral("tcpstat"), on);
+    m_handling.setTcpStatus(on);
+}
+
+void OptionSettings::Open_Full_Click(bool on)
+{
+    writeMasterBox(QStringLiteral("Open_Full"), on);
+}

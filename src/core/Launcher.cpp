@@ -1,8 +1,0 @@
-#include "Launcher.h"
-
-#include <QProcess>
-
-bool ProcessLauncher::start(const QString &program, const QStringList &arguments, WindowStyle)
-{
-    return QProcess::startDetached(program, arguments);
-}

@@ -1,6 +1,0 @@
-#include "UserSettings.h"
-
-std::unique_ptr<QSettings> UserSettings::open(const QString &application)
-{
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, application);
-}

@@ -1,0 +1,47 @@
+#include "core/common/Prompter.h"
+
+#include <QFile>
+
+using namespace Prompt;
+
+Answer Prompter::defaultAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok:
+    case Buttons::OkCancel: return Answer::Ok;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    case Buttons::YesNoCancel:
+    case Buttons::YesNo: return Answer::Yes;
+    case Buttons::RetryCancel: return Answer::Retry;
+    }
+    return Answer::Ok;
+}
+
+const char *AutoPrompter::EnvironmentVariable = "ORBELO_AUTO_PROMPT";
+
+AutoPrompter::AutoPrompter(QString transcriptPath) : m_transcriptPath(std::move(transcriptPath)) {}
+
+Answer AutoPrompter::message(const MessageRequest &request)
+{
+    record(QStringLiteral("message"), request.title, request.text);
+    return defaultAnswer(request.buttons);
+}
+
+std::optional<QString> AutoPrompter::input(const InputRequest &request)
+{
+    record(request.masked ? QStringLiteral("password") : QStringLiteral("input"), request.title,
+           request.prompt);
+    if (request.masked)
+        return std::nullopt;
+    return request.defaultText;
+}
+
+void AutoPrompter::record(const QString &kind, const QString &title, const QString &text)
+{
+    QFile file(m_transcriptPath);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    file.write(QStringLiteral("%1\t%2\t%3\n").arg(kind, title, flat).toUtf8());
+}

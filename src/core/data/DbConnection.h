@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/data/DbError.h"
+
+#include <QSqlDatabase>
+#include <QVariantList>
+
+class QSqlError;
+class QSqlQuery;
+
+// One QODBC connection for one data-access call. Each has a name no other connection has, so calls can
+// nest (the wait window runs the event loop while a call waits). Every statement runs to its end inside
+// the method that runs it, so no query outlives the connection and no read lock stays behind. A
+// transaction still open at the end is rolled back, so the connection always closes.
+class DbConnection
+{
+public:
+    explicit DbConnection(const QString &connectString);
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    bool open();
+
+    // The first column of the first row; a null QVariant when there is no row or the field is Null.
+    bool firstValue(const QString &statement, const QVariantList &values, QVariant &value);
+    bool countRows(const QString &statement, const QVariantList &values, long &count);
+    // Every row, each as its column values in order.
+    bool allRows(const QString &statement, const QVariantList &values, QList<QVariantList> &rows);
+    bool execute(const QString &statement, const QVariantList &values);
+
+    bool beginTransaction();
+    bool commit();
+    void rollback();
+
+    // The driver's error of the last step that failed.
+    DbError lastError() const { return m_error; }
+
+private:
+    bool run(QSqlQuery &query, const QString &statement, const QVariantList &values);
+    void setError(const QSqlError &error);
+
+    QString m_name;
+    QSqlDatabase m_database;
+    DbError m_error;
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,222 @@
+#include "core/logs/Log.h"
+
+#include "core/common/AppContext.h"
+#include "core/common/Clock.h"
+#include "core/common/GenPurp.h"
+#include "core/common/Prompter.h"
+#include "core/common/StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <cmath>
+
+namespace Log {
+
+namespace {
+
+constexpr int CdrFieldCount = 26;
+constexpr int StartTimeField = 2;
+constexpr int DurationField = 3;
+constexpr double LastDay = 2958465.0; // 31/12/9999 in days from 30/12/1899, the last date there is
+
+const char CdrDescription[] =
+    "subscrID, fileType, callStartTime, callDuration, calledUser, callerUser, callGUID, callDetails, "
+    "clirCaller, rtpTxPackets, rtpTxCodec, rtpTxPacketSize, rtpRxPackets, rtpRxCodec, rtpRxPacketSize, "
+    "rtpRxLost, rtpRxJitter, rtpRxMaxDelay, rtpDelayIncreaseCount, rtpDelayDecreaseCount, faxTxPackets, "
+    "faxTxDuplicatePackets, faxRxPackets, faxRxLostPackets, faxRxBadPackets, faxRxDuplicatePackets";
+
+// The run-time error a CDR conversion ran into, as the error line reports it.
+struct Failure
+{
+    int number = 0;
+    QString description;
+};
+
+const Failure TypeMismatch{13, QStringLiteral("Type mismatch")};
+const Failure Overflow{6, QStringLiteral("Overflow")};
+const Failure WrongArgumentCount{450, QStringLiteral("Wrong number of arguments or invalid property assignment")};
+
+struct Converted
+{
+    QString text;
+    std::optional<Failure> failure;
+};
+
+// The seconds of a CDR field, or the run-time error that reading them raises.
+std::optional<Failure> readSeconds(const QString &text, double &seconds)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return TypeMismatch;
+    if (std::abs(value) > LastDay * 86400.0)
+        return Overflow;
+    seconds = value;
+    return std::nullopt;
+}
+
+Converted convertStartTime(const QString &text)
+{
+    double seconds = 0;
+    if (const std::optional<Failure> failure = readSeconds(text, seconds))
+        return {{}, failure};
+    const QDateTime moment = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qRound64(seconds));
+    if (moment.date().year() > 9999 || moment.date().year() < 100)
+        return {{}, Overflow};
+    return {DateTimeText(moment), std::nullopt};
+}
+
+Converted convertDuration(const QString &text)
+{
+    double seconds = 0;
+    if (const std::optional<Failure> failure = readSeconds(text, seconds))
+        return {{}, failure};
+    // Only the time of day shows: a day or more wraps, and a negative span shows its size.
+    const qint64 secondOfDay = qRound64(std::abs(seconds)) % 86400;
+    return {QTime(0, 0).addSecs(int(secondOfDay)).toString(QStringLiteral("hh:mm:ss")), std::nullopt};
+}
+
+QDateTime now()
+{
+    return AppContext::instance().clock().now();
+}
+
+// The program folder, or nothing after telling the user it is unknown.
+std::optional<QString> programFolder()
+{
+    const AppContext &context = AppContext::instance();
+    const QString folder = context.programFolder();
+    if (!folder.isEmpty())
+        return folder;
+    context.prompter().message({LoadResString(1081), context.AppTitle, Prompt::Icon::Critical, Prompt::Buttons::Ok});
+    return std::nullopt;
+}
+
+// Makes `folder` when it is missing; true when it had to be made.
+bool makeFolderIfMissing(const QString &folder)
+{
+    QString probe = folder;
+    if (GenPurp::FolderExists(probe))
+        return false;
+    QDir().mkpath(folder);
+    return true;
+}
+
+void writeGeneralLine(const QString &filePath, const QDateTime &moment, const QString &text, const QString &source)
+{
+    const AppContext &context = AppContext::instance();
+    AppendLine(filePath, {DateTimeText(moment), QStringLiteral("0"), source.isEmpty() ? context.LogSource : source,
+                          context.LogOperator, text});
+}
+
+std::optional<Failure> writeCdr(const QString &folder, const QStringList &fields)
+{
+    const QString cdrFolder = folder + u'/' + QLatin1String(CdrFolderName);
+    if (makeFolderIfMissing(cdrFolder))
+        AppendLine(cdrFolder + QLatin1String("/  LOG FILE DESCRIPTION.TXT"), {QLatin1String(CdrDescription)});
+
+    if (fields.size() != CdrFieldCount)
+        return WrongArgumentCount;
+    const Converted start = convertStartTime(fields.at(StartTimeField));
+    if (start.failure)
+        return start.failure;
+    const Converted duration = convertDuration(fields.at(DurationField));
+    if (duration.failure)
+        return duration.failure;
+
+    QStringList line = fields;
+    line[StartTimeField] = start.text;
+    line[DurationField] = duration.text;
+    const QDate today = now().date();
+    const QString name = QStringLiteral(" CDR_LOG %1-%2-%3.TXT").arg(today.year()).arg(today.month()).arg(today.day());
+    AppendLine(cdrFolder + u'/' + name, line);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString DateTimeText(const QDateTime &moment)
+{
+    return QLocale::c().toString(moment, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+QString LogField(const QString &text)
+{
+    QString field = text;
+    for (QChar &c : field) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return field;
+}
+
+bool AppendLine(const QString &filePath, const QStringList &fields)
+{
+    QStringList cleaned;
+    cleaned.reserve(fields.size());
+    for (const QString &field : fields)
+        cleaned << LogField(field);
+    const QByteArray line = cleaned.join(u'\t').toUtf8() + LineEnd;
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    return file.write(line) == line.size();
+}
+
+std::optional<QString> CdrStartTimeText(const QString &seconds)
+{
+    const Converted converted = convertStartTime(seconds);
+    return converted.failure ? std::nullopt : std::optional(converted.text);
+}
+
+std::optional<QString> CdrDurationText(const QString &seconds)
+{
+    const Converted converted = convertDuration(seconds);
+    return converted.failure ? std::nullopt : std::optional(converted.text);
+}
+
+void WriteLog(const QString &text, const QString &source)
+{
+    const QDateTime moment = now();
+    if (const auto folder = programFolder()) {
+        const QString name = QStringLiteral("%1 LOG %2-%3.TXT")
+                                 .arg(AppContext::instance().AppTitle, QString::number(moment.date().month()),
+                                      QString::number(moment.date().year()));
+        writeGeneralLine(*folder + u'/' + name, moment, text, source);
+    }
+}
+
+void LoadingLog(const QString &text, const QString &source)
+{
+    const QDateTime moment = now();
+    if (const auto folder = programFolder())
+        writeGeneralLine(*folder + QStringLiteral("/LOADING %1.VRD").arg(moment.date().year()), moment, text, source);
+}
+
+void CDR_Log(const QStringList &fields)
+{
+    const auto folder = programFolder();
+    if (!folder)
+        return;
+    if (const std::optional<Failure> failure = writeCdr(*folder, fields)) {
+        WriteLog(QStringLiteral("ERROR Module(Log) Sub(CDR_Log) %1 %2").arg(QString::number(failure->number),
+                                                                             failure->description));
+    }
+}
+
+void TCP_Log(const QString &text)
+{
+    const auto folder = programFolder();
+    if (!folder)
+        return;
+    const QString logsFolder = *folder + u'/' + QLatin1String(LogsFolderName);
+    makeFolderIfMissing(logsFolder);
+    const QDateTime moment = now();
+    AppendLine(logsFolder + QStringLiteral("/ TCP_LOG %1-%2.TXT").arg(moment.date().month()).arg(moment.date().year()),
+               {DateTimeText(moment), text});
+}
+
+} // namespace Log

@@ -1,0 +1,156 @@
+#include "core/registry/RegFiddle.h"
+
+#include "core/common/AppContext.h"
+#include "core/logs/Log.h"
+#include "core/common/Prompter.h"
+#include "core/common/StringTable.h"
+
+#include <algorithm>
+
+namespace RegFiddle {
+
+namespace {
+
+long lastResult = RegStore::Success;
+
+long record(long result)
+{
+    lastResult = result;
+    return result;
+}
+
+const QString SoftwarePrefix = QStringLiteral("\\SOFTWARE\\");
+
+// Keys given without the prefix are taken as below "\SOFTWARE\"; the test is on the exact spelling.
+QString withSoftwarePrefix(const QString &key)
+{
+    return key.left(SoftwarePrefix.size()) == SoftwarePrefix ? key : SoftwarePrefix + key;
+}
+
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
+void showCritical(const QString &text, const QString &title)
+{
+    AppContext::instance().prompter().message({text, title, Prompt::Icon::Critical, Prompt::Buttons::Ok});
+}
+
+// 1: the key existed; 0: created now; 2: neither.
+long checkKey(const QString &path)
+{
+    RegStore::Key key;
+    if (OpenRegKey(path, key, RegStore::KeyRead, false) == RegStore::Success) {
+        CloseRegKey(key);
+        return 1;
+    }
+    if (OpenRegKey(path, key, RegStore::KeyRead, true) != RegStore::Success)
+        return 2;
+    CloseRegKey(key);
+    return 0;
+}
+
+void writeValue(const QString &path, const QString &valueName, const QString &value)
+{
+    RegStore::Key key;
+    OpenRegKey(path, key, RegStore::KeyWrite, true);
+    SetRegString(key, valueName, value);
+    CloseRegKey(key);
+}
+
+QString logLine(int labelId, const QString &path, const QString &valueName, const QString &value)
+{
+    return LoadResString(labelId) + QLatin1String("  ") + path + u'\\' + valueName + QLatin1String(" : ") + value;
+}
+
+} // namespace
+
+long OpenRegKey(const QString &subKey, RegStore::Key &resultKey, unsigned long access, bool create)
+{
+    return record(create ? RegStore::createKey(subKey, access, resultKey)
+                         : RegStore::openKey(subKey, access, resultKey));
+}
+
+long QueryRegString(const RegStore::Key &key, const QString &valueName, QString &value)
+{
+    return record(RegStore::queryString(key, valueName, value));
+}
+
+long SetRegString(const RegStore::Key &key, const QString &valueName, const QString &value)
+{
+    const long result = record(RegStore::setString(key, valueName, value));
+    if (result == RegStore::AccessDenied) {
+        const AppContext &context = AppContext::instance();
+        context.prompter().message({QStringLiteral("Registry Access Denied."), context.AppTitle,
+                                    Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+    }
+    return result;
+}
+
+long CloseRegKey(RegStore::Key &key)
+{
+    return record(RegStore::closeKey(key));
+}
+
+long RegLastResult()
+{
+    return lastResult;
+}
+
+long CheckCompanyKey(const QString &company)
+{
+    if (company.isEmpty())
+        return 2;
+    return checkKey(QLatin1String("Software\\") + company);
+}
+
+long CheckAppKey(const QString &company, const QString &app)
+{
+    if (company.isEmpty() || app.isEmpty())
+        return 3;
+    return checkKey(QLatin1String("Software\\") + company + u'\\' + app);
+}
+
+QString HKLM_KeyVal(const QString &key, const QString &valueName, const QString &defaultValue)
+{
+    if (key.isEmpty()) {
+        showCritical(QStringLiteral("ERROR FUNCTION HKLM_KeyVal:  RegKey can not be null"), QString());
+        return {};
+    }
+    if (defaultValue.isEmpty()) {
+        showCritical(QStringLiteral("ERROR FUNCTION HKLM_KeyVal:  DefaultKeyVariableValue should not be null"),
+                     QString());
+        return {};
+    }
+    const QString path = withSoftwarePrefix(key);
+    QString value;
+    RegStore::Key handle;
+    OpenRegKey(path, handle, RegStore::KeyRead, false);
+    QueryRegString(handle, valueName, value);
+    CloseRegKey(handle);
+    if (isBlank(value)) {
+        value = defaultValue;
+        writeValue(path, valueName, value);
+        Log::WriteLog(logLine(1090, path, valueName, value));
+    }
+    return value;
+}
+
+void HKLM_SetKeyVal(const QString &key, const QString &valueName, const QString &value)
+{
+    const QString &title = AppContext::instance().AppTitle;
+    if (key.isEmpty()) {
+        showCritical(QStringLiteral("ERROR SUB HKLM_SetKeyVal:  RegKey can not be null"), title);
+        return;
+    }
+    if (value.isEmpty()) {
+        showCritical(QStringLiteral("ERROR SUB HKLM_SetKeyVal:  DefaultKeyVariableValue can not be null"), title);
+        return;
+    }
+    const QString path = withSoftwarePrefix(key);
+    writeValue(path, valueName, value);
+    Log::WriteLog(logLine(1110, path, valueName, value));
+}
+
+} // namespace RegFiddle

@@ -1,0 +1,6 @@
+#include "core/registry/UserSettings.h"
+
+std::unique_ptr<QSettings> UserSettings::open(const QString &application)
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, application);
+}

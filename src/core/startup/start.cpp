@@ -1,0 +1,313 @@
+#include "core/startup/start.h"
+
+#include "core/common/AppContext.h"
+#include "core/common/BasicText.h"
+#include "core/startup/CallControlModule.h"
+#include "core/startup/CommandLine.h"
+#include "core/data/CommonDB.h"
+#include "core/data/DatabaseFunctions.h"
+#include "core/startup/DataFileUpdate.h"
+#include "core/data/DataSource.h"
+#include "core/common/GenPurp.h"
+#include "core/common/Launcher.h"
+#include "core/logs/Log.h"
+#include "core/common/MousePointer.h"
+#include "core/common/Prompter.h"
+#include "core/registry/RegFiddle.h"
+#include "core/startup/SingleInstance.h"
+#include "core/startup/StartFailure.h"
+#include "core/common/StringTable.h"
+#include "core/common/WindowHooks.h"
+#include "core/startup/SupplierFile.h"
+#include "core/startup/UpdateHandOver.h"
+#include "core/startup/WindowsVersion.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace start {
+
+namespace {
+
+const QString PromptSource = QStringLiteral("start prompt");
+
+QString text(const QVariant &value)
+{
+    if (value.isNull())
+        throw StartFailure::invalidUseOfNull();
+    return value.toString();
+}
+
+bool boolean(const QVariant &value)
+{
+    if (value.isNull())
+        throw StartFailure::invalidUseOfNull();
+    bool ok = false;
+    const double number = value.toString().toDouble(&ok);
+    if (ok)
+        return number != 0;
+    const QString word = value.toString().trimmed();
+    if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw StartFailure::typeMismatch();
+}
+
+QVariant settingsValue(const QString &field, bool asText = false)
+{
+    return CommonDB::DLookup(field, QStringLiteral("Global Settings"), false, QString(), asText);
+}
+
+// One run of Main with its local state.
+class StartUp
+{
+public:
+    StartUp(const QString &commandLine, const Roads &roads) : m_commandLine(commandLine), m_roads(roads) {}
+
+    Ending run()
+    {
+        m_pointer.hourglass();
+        m_context.DataFileName = QStringLiteral("VRD.MDB");
+        m_context.ProgramDataVersion = QStringLiteral("2.1");
+        GetWindowsVersion();
+
+        if (!SingleInstance::program().tryAcquire()) {
+            m_pointer.normal();
+            message(LoadResString(1591), m_context.AppTitle, Prompt::Icon::None);
+            return Ending::Ended;
+        }
+        const QString supplierFile = m_context.programFile(SupplierFile::FileName);
+        if (QFile::exists(supplierFile))
+            m_context.Supplier = SupplierFile::read(supplierFile);
+
+        if (const auto ending = handleSwitches())
+            return *ending;
+        if (m_context.DebugMode)
+            message(QStringLiteral("Debug mode: True"), QString(), Prompt::Icon::None);
+        if (UpdateHandOver(m_context.programFolder()).isPending())
+            return finishUpdate();
+
+        CallControlModule::ShowLoadingMessage(QStringLiteral("Settings"));
+        if (m_context.DebugMode)
+            return settle();
+        try {
+            return settle();
+        } catch (const StartFailure &failure) {
+            message(LoadResString(2617) + QStringLiteral("     ") + BasicText::Str(failure.number)
+                        + QLatin1Char(' ') + failure.description,
+                    m_context.AppTitle, Prompt::Icon::Exclamation);
+            return Ending::Ended;
+        }
+    }
+
+private:
+    std::optional<Ending> handleSwitches()
+    {
+        for (const CommandLine::Switch element : CommandLine::switches(m_commandLine)) {
+            switch (element) {
+            case CommandLine::Switch::None:
+                break;
+            case CommandLine::Switch::Debug:
+                m_context.DebugMode = true;
+                break;
+            case CommandLine::Switch::Update:
+                if (const auto ending = handOverToNewBuild())
+                    return ending;
+                break;
+            case CommandLine::Switch::Help:
+                message(QStringLiteral("Help can be on its way\n\n    ") + SupportPhone + QStringLiteral("\n  ")
+                            + SupportEmail,
+                        QString(), Prompt::Icon::None);
+                break;
+            case CommandLine::Switch::RegDll:
+                Log::WriteLog(QStringLiteral("Update Reg entries"), PromptSource);
+                DataFileUpdate::RegisterComponents();
+                return Ending::Ended;
+            case CommandLine::Switch::DoUpdate:
+                Log::WriteLog(QStringLiteral("Update Data file VRD.Bdb --->START "), PromptSource);
+                updateDataFileFromTemplate();
+                Log::WriteLog(QStringLiteral("Update Data file VRD.Bdb --->FINISH "), PromptSource);
+                return Ending::Ended;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // First half of the hand-over, in the new build started with "/update".
+    std::optional<Ending> handOverToNewBuild()
+    {
+        GenPurp::ShowProgressPause(0, 50);
+        UpdateHandOver handOver(m_context.programFolder());
+        switch (handOver.replaceProgram()) {
+        case UpdateHandOver::Replacement::FilesMissing:
+            return std::nullopt;
+        case UpdateHandOver::Replacement::Replaced:
+            break;
+        case UpdateHandOver::Replacement::Failed:
+            // The installed program stays as it was; without the new build no later start takes the
+            // update's second half.
+            handOver.setNewBuildAside();
+            Log::WriteLog(QStringLiteral("Update failed: the program could not be replaced (%1). The installed "
+                                         "version is kept.")
+                              .arg(handOver.failure()),
+                          PromptSource);
+            message(QStringLiteral("The update could not replace the program (%1).\n\nThe installed version is "
+                                   "kept and starts now.")
+                        .arg(handOver.failure()),
+                    QString(), Prompt::Icon::Exclamation);
+            break;
+        }
+        SingleInstance::program().release();
+        m_context.launcher().start(handOver.programPath(), {}, Launcher::WindowStyle::MinimizedFocus);
+        return Ending::Ended;
+    }
+
+    // Second half of the hand-over, in the program that the first half started.
+    Ending finishUpdate()
+    {
+        const auto splash = WindowHooks::current().showSplash();
+        GenPurp::ShowProgressPause(50, 100);
+        UpdateHandOver(m_context.programFolder()).removeNewBuild();
+        updateDataFileFromTemplate();
+        message(QStringLiteral("Update complete, please restart program"), QString(), Prompt::Icon::Information);
+        return Ending::Ended;
+    }
+
+    void updateDataFileFromTemplate()
+    {
+        if (QFile::exists(m_context.programFile(DataFileUpdate::TemplateFileName)))
+            DataFileUpdate::Update_DataBase();
+    }
+
+    // Steps from the data source on; failures reach run()'s handler, or are skipped in debug mode.
+    Ending settle()
+    {
+        DatabaseFunctions::UseControlDataSource(m_context);
+        m_context.LogSource = LoadResString(1087);
+        m_context.LogOperator = LoadResString(1088);
+
+        CallControlModule::ShowLoadingMessage(QStringLiteral("DSN"));
+        const bool dsnCreated = makeDataSourceIfMissing();
+        m_context.AppTitle = AppContext::applicationTitleFromVersion();
+
+        CallControlModule::ShowLoadingMessage(QStringLiteral("Check for company key in registry"));
+        if (const auto ending = checkRegistryKeys(dsnCreated))
+            return *ending;
+        readRegistryValues();
+
+        CallControlModule::ShowLoadingMessage(QStringLiteral("Checking Database "));
+        bool versionAccepted = true;
+        statement([&] { versionAccepted = DataFileUpdate::CheckDataFileVersion(); });
+        if (!versionAccepted)
+            return Ending::Ended;
+
+        if (m_context.FirstStart) {
+            m_roads.startWizard();
+            m_pointer.normal();
+            return Ending::WizardShown;
+        }
+        statement([] { CallControlModule::SetShortDateFormat(text(settingsValue(QStringLiteral("DF"), true))); });
+        statement([] { LoadPbxSettings(); });
+        m_pointer.normal();
+        m_roads.loadMainWindow();
+        return Ending::MainWindowLoaded;
+    }
+
+    // True when the data source could not be opened and had to be made.
+    bool makeDataSourceIfMissing()
+    {
+        if (DataSource::DSNEXists(m_context.DsnName, QStringLiteral("Admin"), m_context.DatabasePassword))
+            return false;
+        m_pointer.normal();
+        m_pointer.hourglass();
+        statement([] { createDataSource(); });
+        return true;
+    }
+
+    // The company and application keys; a key that can be neither opened nor made stops the start. A data
+    // source made in this run is made once more on the first run.
+    std::optional<Ending> checkRegistryKeys(bool dsnCreated)
+    {
+        const QString company = AppContext::companyName();
+        if (RegFiddle::CheckCompanyKey(company) > 1)
+            return registryFailure(1085);
+        if (RegFiddle::CheckAppKey(company, m_context.AppTitle) == 0)
+            m_context.FirstStart = true;
+        else if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
+            return registryFailure(1086);
+        if (m_context.FirstStart && dsnCreated) {
+            DataSource::RemoveDSN(m_context.DsnName);
+            statement([] { createDataSource(); });
+        }
+        if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
+            return registryFailure(1089);
+        return std::nullopt;
+    }
+
+    void readRegistryValues()
+    {
+        const QString appKey = AppContext::companyName() + QLatin1Char('\\') + m_context.AppTitle;
+        m_context.DataFilePath = RegFiddle::HKLM_KeyVal(appKey, QStringLiteral("DataFileLocation"),
+                                                        m_context.programFile(m_context.DataFileName));
+        m_context.BackupDirectory = RegFiddle::HKLM_KeyVal(appKey, QStringLiteral("Backup Directory"), QDir::rootPath());
+    }
+
+    static void createDataSource()
+    {
+        if (const auto error = DataSource::CreateDSN())
+            throw StartFailure{error->number, error->description};
+    }
+
+    Ending registryFailure(int textId)
+    {
+        m_pointer.normal();
+        message(LoadResString(textId), QStringLiteral(" "), Prompt::Icon::Critical);
+        return Ending::Stopped;
+    }
+
+    // In debug mode a failing statement is skipped and the start-up goes on; otherwise the failure
+    // reaches the handler of run().
+    template <typename Statement>
+    void statement(Statement work)
+    {
+        if (!m_context.DebugMode) {
+            work();
+            return;
+        }
+        try {
+            work();
+        } catch (const StartFailure &) {
+        }
+    }
+
+    void message(const QString &text, const QString &title, Prompt::Icon icon)
+    {
+        m_context.prompter().message({text, title, icon, Prompt::Buttons::Ok});
+    }
+
+    AppContext &m_context = AppContext::instance();
+    const QString m_commandLine;
+    const Roads &m_roads;
+    MousePointer m_pointer;
+};
+
+} // namespace
+
+Ending Main(const QString &commandLine, const Roads &roads)
+{
+    return StartUp(commandLine, roads).run();
+}
+
+void LoadPbxSettings()
+{
+    PbxLogon &pbx = AppContext::instance().Pbx;
+    pbx.server = text(settingsValue(QStringLiteral("Server")));
+    pbx.port = text(settingsValue(QStringLiteral("port")));
+    pbx.username = text(settingsValue(QStringLiteral("Username")));
+    pbx.password = text(settingsValue(QStringLiteral("Password")));
+    pbx.timeout = text(settingsValue(QStringLiteral("timeout")));
+    pbx.secure = boolean(settingsValue(QStringLiteral("Secure")));
+}
+
+} // namespace start

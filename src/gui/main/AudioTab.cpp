@@ -1,0 +1,117 @@
+#include "gui/main/AudioTab.h"
+
+#include "core/common/AppContext.h"
+#include "gui/main/FormControls.h"
+#include "core/common/Prompter.h"
+#include "calls/engine/Wave.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using FormControls::element;
+using FormControls::named;
+
+namespace {
+const QString NothingEntered = QStringLiteral("Nothing Entered");
+
+const QString UploadNote = QStringLiteral("6L Release:\nUpload wav files to Universal Extension Recordings section.\n"
+                                          "Use these names in the list...\nholdmusic.wav\noutblacklist.wav\n"
+                                          "greeting.wav\ninblacklist.wav\noutofoffice.wav");
+} // namespace
+
+AudioTab::AudioTab(AnnouncementSteps &steps, Wave &waves, QWidget *parent)
+    : QWidget(parent), m_steps(steps), m_waves(waves)
+{
+    auto *order = named<QGroupBox>(QStringLiteral("FrameMusicOrder"), QStringLiteral("Music Order"));
+    auto *orderLayout = new QGridLayout(order);
+    for (int i = 0; i < AnnouncementSteps::StepCount; ++i) {
+        Combo1[i] = named<QComboBox>(element(QStringLiteral("Combo1"), i));
+        Combo1[i]->setEditable(true);
+        orderLayout->addWidget(new QLabel(QString::number(i + 1)), i, 0);
+        orderLayout->addWidget(Combo1[i], i, 1);
+        connect(Combo1[i], &QComboBox::currentTextChanged, this,
+                [this, i](const QString &text) { m_steps.setStep(i, text); });
+        connect(Combo1[i], &QComboBox::activated, this, &AudioTab::stepChosen);
+    }
+    orderLayout->setColumnStretch(1, 1);
+    orderLayout->setRowStretch(AnnouncementSteps::StepCount, 1);
+    connect(&steps, &AnnouncementSteps::stepChanged, this, &AudioTab::showStep);
+
+    List1 = named<QListWidget>(QStringLiteral("List1"));
+    Command1 = named<QPushButton>(QStringLiteral("Command1"), QStringLiteral("ADD"));
+    Command2 = named<QPushButton>(QStringLiteral("Command2"), QStringLiteral("Delete"));
+    auto *sounds = named<QGroupBox>(QStringLiteral("FrameSoundFiles"), QStringLiteral("Sound Files"));
+    auto *soundsLayout = new QVBoxLayout(sounds);
+    soundsLayout->addWidget(List1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    soundsLayout->addLayout(buttons);
+    connect(Command1, &QPushButton::clicked, this, &AudioTab::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &AudioTab::Command2_Click);
+    connect(&waves, &Wave::changed, this, &AudioTab::RefreshWaveList);
+
+    Label35 = named<QLabel>(QStringLiteral("Label35"), UploadNote);
+    Label38 = named<QLabel>(QStringLiteral("Label38"), QStringLiteral("Goto upload page"));
+    Label38->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    Label38->setCursor(Qt::PointingHandCursor);
+    auto *information = named<QGroupBox>(QStringLiteral("Frame4"), QStringLiteral("Information"));
+    auto *informationLayout = new QVBoxLayout(information);
+    informationLayout->addWidget(Label35);
+    informationLayout->addWidget(Label38);
+    informationLayout->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(order, 2);
+    layout->addWidget(sounds, 1);
+    layout->addWidget(information, 1);
+    RefreshWaveList();
+}
+
+void AudioTab::FillWaveCombos()
+{
+    const QStringList choices = AnnouncementSteps::choices(m_waves);
+    m_steps.LoadSteps();
+    for (int i = 0; i < AnnouncementSteps::StepCount; ++i) {
+        const QSignalBlocker blocker(Combo1[i]);
+        Combo1[i]->clear();
+        Combo1[i]->addItems(choices);
+        Combo1[i]->setCurrentText(m_steps.step(i));
+    }
+}
+
+void AudioTab::showStep(int index)
+{
+    if (Combo1[index]->currentText() == m_steps.step(index))
+        return;
+    const QSignalBlocker blocker(Combo1[index]);
+    Combo1[index]->setCurrentText(m_steps.step(index));
+}
+
+void AudioTab::RefreshWaveList()
+{
+    List1->clear();
+    List1->addItems(m_waves.WaveList());
+}
+
+void AudioTab::Command1_Click()
+{
+    const std::optional<QString> answer = AppContext::instance().prompter().input(
+        {QStringLiteral("Please enter file name? (Enter 1 based index or key)"), QString(), NothingEntered});
+    const QString name = answer.value_or(QString());
+    if (name != NothingEntered)
+        m_waves.AddWave(name);
+}
+
+void AudioTab::Command2_Click()
+{
+    if (const QListWidgetItem *selected = List1->currentItem(); selected && selected->isSelected())
+        m_waves.RemoveWave(selected->text());
+}

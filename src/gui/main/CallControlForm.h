@@ -1,0 +1,92 @@
+#pragma once
+
+#include "calls/engine/RingRows.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class AudioTab;
+class CallControl;
+class CallHandling;
+class DtmfTab;
+class MainTab;
+class MakeCallTab;
+class MasterTab;
+class OptionSettings;
+class QAction;
+class QTabWidget;
+class QTimer;
+class SetupTab;
+class TestCallCommands;
+class TransferForm;
+struct LogonState;
+
+// The main window: owns the PBX component and the call handling, shows their state on the tabs of
+// TabMenu and forwards the user's edits to them. Tab availability changes go through setTabAvailable,
+// so the tab strip's own switch away from a tab made unavailable never runs the leave rules.
+class CallControlForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum Tab { MainTabIndex = 0, MakeCall = 1, Audio = 2, Dtmf = 3, PlaySchedule = 4, Setup = 9, MasterUtilities = 10,
+               TabCount = 12 };
+
+    explicit CallControlForm(QWidget *parent = nullptr);
+    ~CallControlForm() override;
+
+    CallControl &component() const { return *m_component; }
+    CallHandling &handling() const { return *m_handling; }
+
+    void setTabAvailable(int tab, bool available);
+    bool isTabAvailable(int tab) const;
+
+    // Save on leaving the tab `previousTab`, load on entering the tab now shown.
+    void TabMenu_Click(int previousTab);
+    // The tab strip lost the focus: pending announcement steps are stored.
+    void TabMenu_LostFocus();
+    void RefreshPosOptions();
+    // Checks the ticked ring rows for missing fields; the first one found gets the focus.
+    void ValidateExtensions();
+    void btnConnect_Click();
+    void saveLogonDetails();
+
+    // The page of tab 4; the play schedule lives on it.
+    QWidget *playSchedulePage() const { return m_playSchedulePage; }
+
+    QTabWidget *TabMenu;
+    QTimer *Timer1; // refreshes the call list and its counts
+    MainTab *mainTab;
+    MakeCallTab *makeCallTab;
+    AudioTab *audioTab;
+    DtmfTab *dtmfTab;
+    SetupTab *setupTab;
+    MasterTab *masterTab;
+    TransferForm *transferForm;
+    QAction *mnuConnect, *mnuDisconnect, *mnuSettings, *mnuExit;
+    QAction *MnuAbout, *MnuUpdate, *Mnutips;
+
+public slots:
+    void mnuConnect_Click();
+
+signals:
+    // Tab 4 was entered: the play schedule reads its rows again.
+    void playScheduleEntered();
+
+private:
+    void buildMenus();
+    void buildTabs();
+    void bindConnection();
+    void onCurrentTabChanged(int index);
+    void focusRingRowBox(int index, RingRows::Box box);
+
+    std::unique_ptr<CallControl> m_component;
+    std::unique_ptr<CallHandling> m_handling;
+    LogonState &m_logon;
+    std::unique_ptr<OptionSettings> m_options;
+    std::unique_ptr<TestCallCommands> m_commands;
+    QWidget *m_playSchedulePage = nullptr;
+    int m_previousTab = 0;
+    bool m_setupTabAvailable = false; // as the connection state last set it
+    bool m_stepsEdited = false; // an announcement step was chosen since the steps were last stored
+};

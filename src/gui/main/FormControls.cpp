@@ -1,0 +1,67 @@
+#include "gui/main/FormControls.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QTreeView>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15; // at 96 dots per inch
+
+// A click, a key or a shortcut moved the focus; not a window or box coming up, nor a widget going away.
+bool isUsersMove(Qt::FocusReason reason)
+{
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+class LostFocusFilter final : public QObject
+{
+public:
+    LostFocusFilter(QWidget *widget, std::function<void()> handler)
+        : QObject(widget), m_handler(std::move(handler))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut && !m_running) {
+            if (isUsersMove(static_cast<QFocusEvent *>(event)->reason())) {
+                m_running = true;
+                m_handler();
+                m_running = false;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+    bool m_running = false;
+};
+
+} // namespace
+
+namespace FormControls {
+
+void setUpReportView(QTreeView *view, std::initializer_list<int> widthsInTwips)
+{
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->header()->setStretchLastSection(false);
+    view->header()->setMinimumSectionSize(1);
+    int column = 0;
+    for (int twips : widthsInTwips)
+        view->setColumnWidth(column++, twips / TwipsPerPixel);
+}
+
+void onLostFocus(QWidget *widget, std::function<void()> handler)
+{
+    new LostFocusFilter(widget, std::move(handler));
+}
+
+} // namespace FormControls

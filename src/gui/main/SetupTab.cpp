@@ -1,0 +1,128 @@
+#include "gui/main/SetupTab.h"
+
+#include "calls/dtmf/DtmfHandler.h"
+#include "gui/main/FormControls.h"
+#include "calls/engine/OptionSettings.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using FormControls::element;
+using FormControls::named;
+
+namespace {
+struct OptionBox
+{
+    const char *caption;
+    const char *toolTip;
+};
+
+const OptionBox OptionBoxes[CallEngine::OptionCount] = {
+    {"Enable TCP/IP Comms", "Sends Caller Id To An IP or third party software"},
+    {"Enable DTMF Functions", "Dual-tone multi-frequency"},
+    {"Enable DeBug MODE", nullptr},
+    {"Enable Password Logon", nullptr},
+    {"Enable CDR Log", "Call Detailed Records"},
+};
+} // namespace
+
+SetupTab::SetupTab(LogonState &logon, OptionSettings &options, DtmfHandler &dtmf, QWidget *parent)
+    : QWidget(parent), m_logon(logon)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(buildLogonFrame(), 1);
+    layout->addWidget(buildOptionsFrame(options, dtmf), 1);
+}
+
+QWidget *SetupTab::buildLogonFrame()
+{
+    ServerAddress = named<QLineEdit>(QStringLiteral("ServerAddress"));
+    ServerPort = named<QLineEdit>(QStringLiteral("ServerPort"));
+    ServerPort->setMaximumWidth(70);
+    Username = named<QLineEdit>(QStringLiteral("Username"));
+    Password = named<QLineEdit>(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    timeout = named<QLineEdit>(QStringLiteral("timeout"));
+    ChkSecure = named<QCheckBox>(QStringLiteral("ChkSecure"), QStringLiteral("Secure connection:"));
+    ChkSecure->setLayoutDirection(Qt::RightToLeft);
+    ChkSecure->setToolTip(QStringLiteral("To activate this Featchure upgrade to firmware 4.1.35 or higher "));
+    lbltooltext = named<QLabel>(QStringLiteral("lbltooltext"),
+                                QStringLiteral("To activate this featchure upgrade to firmware 4.1.35 or higher "));
+    lbltooltext->setWordWrap(true);
+    lbltooltext->hide();
+    btnConnect = named<QPushButton>(QStringLiteral("btnConnect"), QStringLiteral("Connect"));
+
+    auto *frame = named<QGroupBox>(QStringLiteral("FrameLogon"), QStringLiteral("PBX Logon Details"));
+    auto *grid = new QGridLayout(frame);
+    grid->addWidget(new QLabel(QStringLiteral("Server:")), 0, 0);
+    grid->addWidget(ServerAddress, 0, 1);
+    grid->addWidget(ServerPort, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("User:")), 1, 0);
+    grid->addWidget(Username, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Pass:")), 2, 0);
+    grid->addWidget(Password, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Timeout:")), 3, 0);
+    grid->addWidget(timeout, 3, 1, 1, 2);
+    grid->addWidget(ChkSecure, 4, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(lbltooltext, 5, 0, 1, 3);
+    grid->addWidget(btnConnect, 6, 1, 1, 2);
+    grid->setRowStretch(7, 1);
+
+    for (QLineEdit *box : {ServerAddress, ServerPort, Username, Password, timeout})
+        connect(box, &QLineEdit::textChanged, this, [this] { m_logon.SettingsChanged = true; });
+    connect(ChkSecure, &QCheckBox::toggled, this, &SetupTab::ChkSecure_Click);
+    return frame;
+}
+
+QWidget *SetupTab::buildOptionsFrame(OptionSettings &options, DtmfHandler &dtmf)
+{
+    auto *frame = named<QGroupBox>(QStringLiteral("FrameOptions"), QStringLiteral("OPTIONS"));
+    auto *column = new QVBoxLayout(frame);
+    for (int i = 0; i < CallEngine::OptionCount; ++i) {
+        chkOptions[i] = named<QCheckBox>(element(QStringLiteral("chkOptions"), i),
+                                         QLatin1String(OptionBoxes[i].caption));
+        if (OptionBoxes[i].toolTip)
+            chkOptions[i]->setToolTip(QLatin1String(OptionBoxes[i].toolTip));
+        column->addWidget(chkOptions[i]);
+        connect(chkOptions[i], &QCheckBox::toggled, this, [this, &options, i](bool on) {
+            options.chkOptions_Click(i, on);
+            if (i == CallEngine::CallerIdToPos || i == CallEngine::DtmfOnArrival)
+                emit posOptionsChanged();
+        });
+    }
+    DtmfCt = named<QLineEdit>(QStringLiteral("DtmfCt"), dtmf.DtmfCt());
+    DtmfCt->setMaximumWidth(50);
+    lbldtmf = named<QLabel>(QStringLiteral("lbldtmf"), QStringLiteral("DTMF Length"));
+    auto *length = new QHBoxLayout;
+    length->addWidget(DtmfCt);
+    length->addWidget(lbldtmf);
+    length->addStretch();
+    column->addLayout(length);
+    connect(DtmfCt, &QLineEdit::textChanged, &dtmf, &DtmfHandler::setDtmfCt);
+    connect(&dtmf, &DtmfHandler::DtmfCtChanged, this, [this](const QString &text) {
+        if (DtmfCt->text() != text)
+            DtmfCt->setText(text);
+    });
+    FormControls::onLostFocus(DtmfCt, [&dtmf] { dtmf.DtmfCt_LostFocus(); });
+    Master = named<QPushButton>(QStringLiteral("Master"), QStringLiteral("Master Utils"));
+    column->addWidget(Master);
+    column->addStretch();
+    return frame;
+}
+
+void SetupTab::ChkSecure_Click(bool checked)
+{
+    m_logon.SecureConnection = checked;
+    m_logon.SettingsChanged = true;
+}
+
+LogonDetails SetupTab::logonDetails() const
+{
+    return {ServerAddress->text(), ServerPort->text(), Username->text(), Password->text(), timeout->text()};
+}

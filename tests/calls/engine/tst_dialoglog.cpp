@@ -1,0 +1,160 @@
+#include "core/common/AppContext.h"
+#include "calls/engine/DialogLog.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedPrompter.h"
+#include "core/common/StringTable.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+DialogInfo sampleDialog()
+{
+    DialogInfo dialog;
+    dialog.subscrID = QStringLiteral("S1");
+    dialog.callID = QStringLiteral("C7");
+    dialog.direction = 1;
+    dialog.dialogState = 4;
+    dialog.stateEvent = 4;
+    dialog.duration = 42;
+    dialog.replaces = QString();
+    dialog.callState = 2;
+    dialog.referredBy = QStringLiteral("ref");
+    dialog.localName = QStringLiteral("Front desk");
+    dialog.remoteName = QStringLiteral("sip:5551@pbx");
+    dialog.callType = 1;
+    return dialog;
+}
+
+} // namespace
+
+class DialogLogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::shared_ptr<FixedClock> m_clock;
+
+    QString logFolder() const { return m_folder.filePath("Dialog_LOG"); }
+
+private slots:
+    void init()
+    {
+        QDir(logFolder()).removeRecursively();
+        AppContext::reset();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        m_clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+        AppContext::instance().setPrompter(m_prompter);
+        AppContext::instance().setClock(m_clock);
+        AppContext::instance().AppTitle = QStringLiteral("Orbelo Call Control 1.1");
+    }
+
+    void firstEventMakesFolderAndDescriptionThenLaterEventsOnlyAppend()
+    {
+        const DialogLog log(m_folder.path());
+        log.write(sampleDialog());
+        const QString description = logFolder() + "/  LOG FILE DESCRIPTION.TXT";
+        const QByteArray expectedDescription =
+            "subscrID As String, callID As String, direction As Integer, dialogState As Integer, stateEvent As "
+            "Integer, duration As Long, replaces As String, callState As Integer, referredBy As String, localName As "
+            "String, remoteName As String, ByVal callType as string\r\n";
+        QCOMPARE(readAll(description), expectedDescription);
+
+        const QString monthFile = logFolder() + "/Dialog_LOG 3-2026.TXT";
+        const QByteArray line = "S1\tC7\tRecipient\tConfirmed\tRemote bye\t 42\t\tWith extension\tref\tFront desk\t"
+                                "sip:5551@pbx\tSIP\r\n";
+        QCOMPARE(readAll(monthFile), line);
+        QCOMPARE(QFile::permissions(monthFile) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                                  | QFile::WriteOther),
+                 QFile::Permissions());
+
+        log.write(sampleDialog());
+        QCOMPARE(readAll(monthFile), line + line);
+        QCOMPARE(readAll(description), expectedDescription);
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    void newMonthStartsNewFile()
+    {
+        const DialogLog log(m_folder.path());
+        m_clock->set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+        log.write(sampleDialog());
+        m_clock->set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)));
+        log.write(sampleDialog());
+        QCOMPARE(QDir(logFolder()).entryList({"Dialog_LOG *"}, QDir::Files, QDir::Name),
+                 QStringList({"Dialog_LOG 1-2027.TXT", "Dialog_LOG 12-2026.TXT"}));
+        QCOMPARE(readAll(logFolder() + "/Dialog_LOG 1-2027.TXT").count('\n'), 1);
+    }
+
+    void codedFields_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("direction initiator") << 2 << 0 << "Initiator";
+        QTest::newRow("direction other") << 2 << 2 << "None";
+        QTest::newRow("dialog state trying") << 3 << 0 << "Trying";
+        QTest::newRow("dialog state other") << 3 << 5 << "None";
+        QTest::newRow("state event cancelled") << 4 << 0 << "Cancelled";
+        QTest::newRow("state event timeout") << 4 << 6 << "Timeout";
+        QTest::newRow("state event other") << 4 << -1 << "None";
+        QTest::newRow("duration zero") << 5 << 0 << " 0";
+        QTest::newRow("duration negative") << 5 << -1 << "None";
+        QTest::newRow("call state in queue") << 7 << 1 << "In queue";
+        QTest::newRow("call state voicemail") << 7 << 3 << "With voicemail";
+        QTest::newRow("call state zero") << 7 << 0 << "None";
+        QTest::newRow("call type PBX") << 11 << 0 << "PBX";
+        QTest::newRow("call type CR") << 11 << 4 << "CR";
+        QTest::newRow("call type other") << 11 << 5 << "Unknown";
+    }
+    void codedFields()
+    {
+        QFETCH(int, field);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        DialogInfo dialog = sampleDialog();
+        switch (field) {
+        case 2: dialog.direction = qint16(code); break;
+        case 3: dialog.dialogState = qint16(code); break;
+        case 4: dialog.stateEvent = qint16(code); break;
+        case 5: dialog.duration = code; break;
+        case 7: dialog.callState = qint16(code); break;
+        case 11: dialog.callType = qint16(code); break;
+        }
+        QCOMPARE(DialogLog::fields(dialog).at(field), text);
+    }
+
+    void breaksInsideTextFieldsBecomeBlanks()
+    {
+        DialogInfo dialog = sampleDialog();
+        dialog.remoteName = QStringLiteral("A\tB\r\nC");
+        DialogLog(m_folder.path()).write(dialog);
+        const QByteArray written = readAll(logFolder() + "/Dialog_LOG 3-2026.TXT");
+        QVERIFY(written.contains("\tA B  C\tSIP\r\n"));
+        QCOMPARE(written.count('\t'), 11);
+    }
+
+    void unknownProgramFolderShowsBoxAndWritesNothing()
+    {
+        DialogLog(QString()).write(sampleDialog());
+        QCOMPARE(m_prompter->shown().size(), 1);
+        QCOMPARE(m_prompter->shown().first().text, LoadResString(1081));
+        QCOMPARE(m_prompter->shown().first().title, QStringLiteral("Orbelo Call Control 1.1"));
+        QCOMPARE(m_prompter->shown().first().icon, Prompt::Icon::Critical);
+        QVERIFY(!QDir(logFolder()).exists());
+        QVERIFY(!QDir(QStringLiteral("/Dialog_LOG")).exists());
+    }
+};
+
+QTEST_GUILESS_MAIN(DialogLogTest)
+#include "tst_dialoglog.moc"

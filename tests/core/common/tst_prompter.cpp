@@ -1,0 +1,57 @@
+#include "core/common/AppContext.h"
+#include "core/common/Prompter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class PrompterTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaultAnswers_data()
+    {
+        QTest::addColumn<Prompt::Buttons>("buttons");
+        QTest::addColumn<Prompt::Answer>("answer");
+        QTest::newRow("ok") << Prompt::Buttons::Ok << Prompt::Answer::Ok;
+        QTest::newRow("ok/cancel") << Prompt::Buttons::OkCancel << Prompt::Answer::Ok;
+        QTest::newRow("yes/no") << Prompt::Buttons::YesNo << Prompt::Answer::Yes;
+        QTest::newRow("retry/cancel") << Prompt::Buttons::RetryCancel << Prompt::Answer::Retry;
+    }
+    void defaultAnswers()
+    {
+        QFETCH(Prompt::Buttons, buttons);
+        QFETCH(Prompt::Answer, answer);
+        QCOMPARE(Prompter::defaultAnswer(buttons), answer);
+    }
+
+    void autoPrompterWritesEveryBoxAndNeverRevealsPasswordAnswers()
+    {
+        QTemporaryDir dir;
+        const QString transcript = dir.filePath("boxes.txt");
+        AutoPrompter prompter(transcript);
+        QCOMPARE(prompter.message({"Line one\nline two", "Title", Prompt::Icon::Critical, Prompt::Buttons::YesNo}),
+                 Prompt::Answer::Yes);
+        QCOMPARE(prompter.input({"Name?", "Ask", "Bob", false}), std::optional<QString>("Bob"));
+        QCOMPARE(prompter.input({"Password?", "Lock", "", true}), std::nullopt);
+
+        QFile file(transcript);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, QStringList({"message\tTitle\tLine one line two", "input\tAsk\tName?",
+                                     "password\tLock\tPassword?"}));
+    }
+
+    void environmentSwitchesOnTheAutomaticMode()
+    {
+        QTemporaryDir dir;
+        qputenv(AutoPrompter::EnvironmentVariable, dir.filePath("auto.txt").toLocal8Bit());
+        AppContext context;
+        context.prompter().message({"Hello", "T", Prompt::Icon::None, Prompt::Buttons::Ok});
+        qunsetenv(AutoPrompter::EnvironmentVariable);
+        QVERIFY(QFile::exists(dir.filePath("auto.txt")));
+    }
+};
+
+QTEST_MAIN(PrompterTest)
+#include "tst_prompter.moc"

@@ -1,0 +1,222 @@
+#include "core/common/AppContext.h"
+#include "support/FixedClock.h"
+#include "core/logs/Log.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Title = QStringLiteral("Orbelo Call Control 1.1");
+
+QStringList cdrFields(const QString &startTime, const QString &duration)
+{
+    QStringList fields;
+    for (int i = 1; i <= 26; ++i)
+        fields << QStringLiteral("f%1").arg(i);
+    fields[2] = startTime;
+    fields[3] = duration;
+    return fields;
+}
+
+} // namespace
+
+class LogTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::shared_ptr<FixedClock> m_clock;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+
+    QString path(const QString &name) const { return m_folder->filePath(name); }
+
+    QByteArray contents(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void setToday(QDate date) { m_clock->set(QDateTime(date, QTime(14, 7, 9))); }
+
+private slots:
+    void init()
+    {
+        AppContext::reset();
+        AppContext &context = AppContext::instance();
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_clock = std::make_shared<FixedClock>();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        context.setProgramFolder(m_folder->path());
+        context.setClock(m_clock);
+        context.setPrompter(m_prompter);
+        context.AppTitle = Title;
+        context.LogSource = QStringLiteral("STARTUP");
+        context.LogOperator = QStringLiteral("None");
+    }
+
+    void fileNamesFollowTheDate_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("file");
+        const QDate lastOfYear(2026, 12, 31);
+        const QDate newYear(2027, 1, 1);
+        const QDate march(2026, 3, 5);
+        QTest::newRow("general, month") << "general" << march << Title + " LOG 3-2026.TXT";
+        QTest::newRow("general, December") << "general" << lastOfYear << Title + " LOG 12-2026.TXT";
+        QTest::newRow("general, next month") << "general" << newYear << Title + " LOG 1-2027.TXT";
+        QTest::newRow("loading, year") << "loading" << lastOfYear << "LOADING 2026.VRD";
+        QTest::newRow("loading, next year") << "loading" << newYear << "LOADING 2027.VRD";
+        QTest::newRow("tcp, month") << "tcp" << march << "VRD_Logs/ TCP_LOG 3-2026.TXT";
+        QTest::newRow("tcp, next month") << "tcp" << newYear << "VRD_Logs/ TCP_LOG 1-2027.TXT";
+        QTest::newRow("cdr, day") << "cdr" << march << "CDR_LOG/ CDR_LOG 2026-3-5.TXT";
+        QTest::newRow("cdr, next day") << "cdr" << QDate(2026, 3, 6) << "CDR_LOG/ CDR_LOG 2026-3-6.TXT";
+    }
+    void fileNamesFollowTheDate()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QDate, date);
+        QFETCH(QString, file);
+        setToday(date);
+        if (writer == "general")
+            Log::WriteLog("x");
+        else if (writer == "loading")
+            Log::LoadingLog("x");
+        else if (writer == "tcp")
+            Log::TCP_Log("x");
+        else
+            Log::CDR_Log(cdrFields("0", "1"));
+        QVERIFY2(QFileInfo(path(file)).isFile(), qPrintable(QDir(m_folder->path()).entryList().join(", ")));
+        QCOMPARE(QFileInfo(path(file)).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+    }
+
+    void generalAndLoadingLines_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::newRow("general") << false;
+        QTest::newRow("loading") << true;
+    }
+    void generalAndLoadingLines()
+    {
+        QFETCH(bool, loading);
+        const auto write = loading ? &Log::LoadingLog : &Log::WriteLog;
+        write("first", "Main");
+        m_clock->advance(61);
+        write("second", "");
+        write("tab\there\r\nand line", "src\tx");
+        const QString file = loading ? "LOADING 2026.VRD" : Title + " LOG 3-2026.TXT";
+        QCOMPARE(contents(file), QByteArray("05/03/2026 14:07:09\t0\tMain\tNone\tfirst\r\n"
+                                            "05/03/2026 14:08:10\t0\tSTARTUP\tNone\tsecond\r\n"
+                                            "05/03/2026 14:08:10\t0\tsrc x\tNone\ttab here  and line\r\n"));
+    }
+
+    void tcpLine()
+    {
+        Log::TCP_Log("GET\r\n");
+        Log::TCP_Log("ACK");
+        QCOMPARE(contents("VRD_Logs/ TCP_LOG 3-2026.TXT"),
+                 QByteArray("05/03/2026 14:07:09\tGET  \r\n05/03/2026 14:07:09\tACK\r\n"));
+    }
+
+    void cdrLineConvertsStartAndDuration()
+    {
+        Log::CDR_Log(cdrFields("0", "3661"));
+        QStringList expected = cdrFields("01/01/1970 00:00:00", "01:01:01");
+        QCOMPARE(contents("CDR_LOG/ CDR_LOG 2026-3-5.TXT"), (expected.join('\t') + "\r\n").toUtf8());
+    }
+
+    void cdrDescriptionWrittenOnceAndAgainAfterTheFolderIsGone()
+    {
+        const QString description = "CDR_LOG/  LOG FILE DESCRIPTION.TXT";
+        const QByteArray line = "subscrID, fileType, callStartTime, callDuration, calledUser, callerUser, callGUID, "
+                                "callDetails, clirCaller, rtpTxPackets, rtpTxCodec, rtpTxPacketSize, rtpRxPackets, "
+                                "rtpRxCodec, rtpRxPacketSize, rtpRxLost, rtpRxJitter, rtpRxMaxDelay, "
+                                "rtpDelayIncreaseCount, rtpDelayDecreaseCount, faxTxPackets, faxTxDuplicatePackets, "
+                                "faxRxPackets, faxRxLostPackets, faxRxBadPackets, faxRxDuplicatePackets\r\n";
+        Log::CDR_Log(cdrFields("0", "1"));
+        Log::CDR_Log(cdrFields("0", "2"));
+        QCOMPARE(contents(description), line);
+        QCOMPARE(contents("CDR_LOG/ CDR_LOG 2026-3-5.TXT").count('\n'), 2);
+
+        QVERIFY(QDir(path("CDR_LOG")).removeRecursively());
+        Log::CDR_Log(cdrFields("0", "1"));
+        QCOMPARE(contents(description), line);
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList("CDR_LOG"));
+    }
+
+    void badCdrGivesAnErrorLineAndNoCdrLine_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty duration") << cdrFields("0", "") << "13 Type mismatch";
+        QTest::newRow("start time not a number") << cdrFields("soon", "5") << "13 Type mismatch";
+        QTest::newRow("start time past the last date") << cdrFields("1e15", "5") << "6 Overflow";
+        QTest::newRow("too few fields") << cdrFields("0", "5").mid(0, 25)
+                                        << "450 Wrong number of arguments or invalid property assignment";
+    }
+    void badCdrGivesAnErrorLineAndNoCdrLine()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, error);
+        Log::CDR_Log(fields);
+        QVERIFY(!QFileInfo::exists(path("CDR_LOG/ CDR_LOG 2026-3-5.TXT")));
+        QCOMPARE(contents(Title + " LOG 3-2026.TXT"),
+                 ("05/03/2026 14:07:09\t0\tSTARTUP\tNone\tERROR Module(Log) Sub(CDR_Log) " + error + "\r\n").toUtf8());
+    }
+
+    void cdrStartTime_data()
+    {
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("epoch") << "0" << "01/01/1970 00:00:00";
+        QTest::newRow("no zone shift") << "1700000000" << "14/11/2023 22:13:20";
+        QTest::newRow("blanks around") << " 86399 " << "01/01/1970 23:59:59";
+        QTest::newRow("before 1970") << "-86400" << "31/12/1969 00:00:00";
+    }
+    void cdrStartTime()
+    {
+        QFETCH(QString, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(Log::CdrStartTimeText(seconds), std::optional(text));
+    }
+
+    void cdrDuration_data()
+    {
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << "0" << "00:00:00";
+        QTest::newRow("hour minute second") << "3661" << "01:01:01";
+        QTest::newRow("last second of a day") << "86399" << "23:59:59";
+        QTest::newRow("a day wraps") << "86400" << "00:00:00";
+        QTest::newRow("past a day") << "90061" << "01:01:01";
+    }
+    void cdrDuration()
+    {
+        QFETCH(QString, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(Log::CdrDurationText(seconds), std::optional(text));
+    }
+
+    void writersNeverFailLoudly()
+    {
+        // The program folder is a regular file: no log can be written, and no call complains.
+        QFile blocker(path("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppContext::instance().setProgramFolder(path("blocker"));
+        Log::WriteLog("a");
+        Log::LoadingLog("b");
+        Log::TCP_Log("c");
+        Log::CDR_Log(cdrFields("0", "1"));
+        QVERIFY(QFileInfo(path("blocker")).isFile());
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(LogTest)
+#include "tst_log.moc"

@@ -1,0 +1,225 @@
+#include "core/common/AppContext.h"
+#include "support/FixedClock.h"
+#include "core/registry/RegFiddle.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace RegFiddle;
+
+namespace {
+const QString Title = QStringLiteral("Orbelo Call Control 1.1");
+const QString AppKey = QStringLiteral("Brenmoor Pty Ltd\\") + Title;
+}
+
+class RegFiddleTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+
+    QString registryRoot() const { return m_dir->filePath("registry"); }
+
+    QStringList logLines() const
+    {
+        QFile file(m_dir->filePath(Title + " LOG 3-2026.TXT"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        for (QString &line : lines)
+            line = line.section('\t', 4); // the text column
+        return lines;
+    }
+
+    static QString stored(const QString &key, const QString &name)
+    {
+        RegStore::Key handle;
+        QString value;
+        if (RegStore::openKey(key, RegStore::KeyRead, handle) == RegStore::Success)
+            RegStore::queryString(handle, name, value);
+        return value;
+    }
+
+    static void store(const QString &key, const QString &name, const QString &value)
+    {
+        RegStore::Key handle;
+        QCOMPARE(RegStore::createKey(key, RegStore::KeyWrite, handle), long(RegStore::Success));
+        QCOMPARE(RegStore::setString(handle, name, value), long(RegStore::Success));
+    }
+
+    void blockTheRoot()
+    {
+        QFile blocker(m_dir->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        qputenv(RegStore::RootEnvironmentVariable, m_dir->filePath("blocker/registry").toUtf8());
+    }
+
+private slots:
+    void init()
+    {
+        AppContext::reset();
+        AppContext &context = AppContext::instance();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        context.setProgramFolder(m_dir->path());
+        context.setClock(std::make_shared<FixedClock>());
+        context.setPrompter(m_prompter);
+        context.AppTitle = Title;
+        context.LogSource = "STARTUP";
+        context.LogOperator = "None";
+        qputenv(RegStore::RootEnvironmentVariable, registryRoot().toUtf8());
+    }
+
+    void checkKeysReportCreatedThenExisting()
+    {
+        QCOMPARE(CheckCompanyKey("Brenmoor Pty Ltd"), 0L);
+        QCOMPARE(CheckCompanyKey("BRENMOOR PTY LTD"), 1L);
+        QCOMPARE(CheckAppKey("Brenmoor Pty Ltd", Title), 0L);
+        QCOMPARE(CheckAppKey("brenmoor pty ltd", Title), 1L);
+        QVERIFY(QFileInfo(registryRoot() + "/Software/Brenmoor Pty Ltd/" + Title).isDir());
+    }
+
+    void checkKeysRefuseEmptyNames()
+    {
+        QCOMPARE(CheckCompanyKey(""), 2L);
+        QCOMPARE(CheckAppKey("", Title), 3L);
+        QCOMPARE(CheckAppKey("Brenmoor Pty Ltd", ""), 3L);
+        QVERIFY(!QFileInfo::exists(registryRoot()));
+    }
+
+    void checkKeysFailWhenTheStoreCannotBeWritten()
+    {
+        blockTheRoot();
+        QCOMPARE(CheckCompanyKey("Brenmoor Pty Ltd"), 2L);
+        QCOMPARE(CheckAppKey("Brenmoor Pty Ltd", Title), 2L);
+        QCOMPARE(RegLastResult(), long(RegStore::AccessDenied));
+    }
+
+    void lastResultFollowsEveryCall()
+    {
+        RegStore::Key key;
+        QCOMPARE(OpenRegKey("\\SOFTWARE\\Missing", key, RegStore::KeyRead, false), long(RegStore::NotFound));
+        QCOMPARE(RegLastResult(), long(RegStore::NotFound));
+        QCOMPARE(OpenRegKey("\\\\SOFTWARE\\Made", key, RegStore::KeyWrite, true), long(RegStore::Success));
+        QCOMPARE(RegLastResult(), long(RegStore::Success));
+        QString value = "kept";
+        QCOMPARE(QueryRegString(key, "Nothing", value), long(RegStore::AccessDenied)); // write-only handle
+        QCOMPARE(RegLastResult(), long(RegStore::AccessDenied));
+        QCOMPARE(value, QString("kept"));
+        QCOMPARE(SetRegString(key, "Value", "1"), long(RegStore::Success));
+        QCOMPARE(CloseRegKey(key), long(RegStore::Success));
+        QCOMPARE(CloseRegKey(key), long(RegStore::NotFound));
+        QCOMPARE(RegLastResult(), long(RegStore::NotFound));
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    void softwarePrefix_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("storedAt");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("added") << AppKey << "SOFTWARE\\" + AppKey << "\\SOFTWARE\\" + AppKey;
+        QTest::newRow("not doubled") << "\\SOFTWARE\\" + AppKey << "SOFTWARE\\" + AppKey << "\\SOFTWARE\\" + AppKey;
+        QTest::newRow("leading separators stripped")
+            << "\\\\" + AppKey << "SOFTWARE\\" + AppKey << "\\SOFTWARE\\\\\\" + AppKey;
+        QTest::newRow("the test is on the exact spelling")
+            << "\\Software\\" + AppKey << "SOFTWARE\\Software\\" + AppKey << "\\SOFTWARE\\\\Software\\" + AppKey;
+    }
+    void softwarePrefix()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, storedAt);
+        QFETCH(QString, logged);
+        HKLM_SetKeyVal(key, "DataFileLocation", "/opt/orbelo/VRD.MDB");
+        QCOMPARE(stored(storedAt, "DataFileLocation"), QString("/opt/orbelo/VRD.MDB"));
+        QCOMPARE(logLines(),
+                 QStringList("Modify Registration Key  " + logged + "\\DataFileLocation : /opt/orbelo/VRD.MDB"));
+    }
+
+    void keyValWritesAMissingOrBlankValueOnce_data()
+    {
+        QTest::addColumn<std::optional<QString>>("before");
+        QTest::newRow("missing key") << std::optional<QString>();
+        QTest::newRow("empty value") << std::optional<QString>("");
+        QTest::newRow("blanks only") << std::optional<QString>("   ");
+    }
+    void keyValWritesAMissingOrBlankValueOnce()
+    {
+        QFETCH(std::optional<QString>, before);
+        if (before)
+            store("SOFTWARE\\" + AppKey, "Backup Directory", *before);
+        QCOMPARE(HKLM_KeyVal(AppKey, "Backup Directory", "C:\\"), QString("C:\\"));
+        QCOMPARE(stored("SOFTWARE\\" + AppKey, "Backup Directory"), QString("C:\\"));
+        QCOMPARE(HKLM_KeyVal(AppKey, "Backup Directory", "other"), QString("C:\\"));
+        QCOMPARE(logLines(),
+                 QStringList("Create Registration Key  \\SOFTWARE\\" + AppKey + "\\Backup Directory : C:\\"));
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    void keyValKeepsAStoredValue()
+    {
+        store("SOFTWARE\\" + AppKey, "DataFileLocation", " /srv/VRD.MDB");
+        QCOMPARE(HKLM_KeyVal(AppKey, "datafilelocation", "/opt/VRD.MDB"), QString(" /srv/VRD.MDB"));
+        QVERIFY(logLines().isEmpty());
+    }
+
+    void emptyArgumentsAreRefusedWithABox_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("read, no key") << false << "" << "d"
+                                      << "ERROR FUNCTION HKLM_KeyVal:  RegKey can not be null" << "";
+        QTest::newRow("read, no default") << false << AppKey << ""
+                                          << "ERROR FUNCTION HKLM_KeyVal:  DefaultKeyVariableValue should not be null"
+                                          << "";
+        QTest::newRow("write, no key") << true << "" << "v"
+                                       << "ERROR SUB HKLM_SetKeyVal:  RegKey can not be null" << Title;
+        QTest::newRow("write, no value")
+            << true << AppKey << "" << "ERROR SUB HKLM_SetKeyVal:  DefaultKeyVariableValue can not be null" << Title;
+    }
+    void emptyArgumentsAreRefusedWithABox()
+    {
+        QFETCH(bool, set);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, box);
+        QFETCH(QString, title);
+        if (set)
+            HKLM_SetKeyVal(key, "Name", value);
+        else
+            QCOMPARE(HKLM_KeyVal(key, "Name", value), QString());
+        QCOMPARE(m_prompter->shown().size(), 1);
+        QCOMPARE(m_prompter->shown().first().text, box);
+        QCOMPARE(m_prompter->shown().first().title, title);
+        QCOMPARE(m_prompter->shown().first().icon, Prompt::Icon::Critical);
+        QVERIFY(!QFileInfo::exists(registryRoot()));
+        QVERIFY(logLines().isEmpty());
+    }
+
+    void accessDeniedShowsTheBoxAndKeyValStillAnswers()
+    {
+        RegStore::Key key;
+        QCOMPARE(RegStore::createKey("SOFTWARE\\" + AppKey, RegStore::KeyRead, key), long(RegStore::Success));
+        // A folder where the values file belongs: every write is refused.
+        QVERIFY(QDir().mkpath(registryRoot() + "/SOFTWARE/Brenmoor Pty Ltd/" + Title + "/.values"));
+
+        QCOMPARE(HKLM_KeyVal(AppKey, "Backup Directory", "C:\\"), QString("C:\\"));
+        QCOMPARE(RegLastResult(), long(RegStore::Success)); // the close after the failed write
+        QCOMPARE(m_prompter->shown().size(), 1);
+        const ScriptedPrompter::Shown box = m_prompter->shown().first();
+        QCOMPARE(box.text, QString("Registry Access Denied."));
+        QCOMPARE(box.title, Title);
+        QCOMPARE(box.icon, Prompt::Icon::Exclamation);
+        QCOMPARE(stored("SOFTWARE\\" + AppKey, "Backup Directory"), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(RegFiddleTest)
+#include "tst_regfiddle.moc"

@@ -1,0 +1,74 @@
+#include "core/startup/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Starts a copy of the built program in a program folder of its own.
+class ProgramInstanceTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_folder;
+    QString m_program;
+    QString m_transcript;
+
+    int runProgram(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ORBELO_AUTO_PROMPT", m_transcript);
+        environment.insert("ORBELO_REGISTRY_ROOT", m_folder.filePath("registry"));
+        process.setProcessEnvironment(environment);
+        process.start(m_program, arguments);
+        if (!process.waitForFinished(20000))
+            return -1;
+        return process.exitCode();
+    }
+
+    QString transcript() const
+    {
+        QFile file(m_transcript);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_program = m_folder.filePath("program/orbelo-call-control");
+        m_transcript = m_folder.filePath("boxes.txt");
+        QVERIFY(QDir().mkpath(m_folder.filePath("program")));
+        QVERIFY(QFile::copy(ORBELO_PROGRAM, m_program));
+    }
+
+    void secondStartIsRefusedAndTouchesNothing()
+    {
+        SingleInstance running(m_program);
+        QVERIFY(running.tryAcquire());
+
+        QCOMPARE(runProgram({"/regdll"}), 0);
+
+        QCOMPARE(transcript(), "message\t\tProgram is already running.\n");
+        QCOMPARE(QDir(m_folder.filePath("program")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({"orbelo-call-control"}));
+        QVERIFY(!QFileInfo::exists(m_folder.filePath("registry")));
+    }
+
+    void theLockBelongsToTheExecutablesOwnPath()
+    {
+        SingleInstance otherInstallation(m_folder.filePath("elsewhere/orbelo-call-control"));
+        QVERIFY(otherInstallation.tryAcquire());
+        QFile::remove(m_transcript);
+
+        QCOMPARE(runProgram({"/regdll"}), 0);
+
+        QCOMPARE(transcript(), QString());
+        const QStringList logs = QDir(m_folder.filePath("program")).entryList({"* LOG *.TXT"}, QDir::Files);
+        QCOMPARE(logs.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramInstanceTest)
+#include "tst_programinstance.moc"

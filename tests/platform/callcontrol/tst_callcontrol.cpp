@@ -1,0 +1,252 @@
+#include "platform/callcontrol/NetworkCallControl.h"
+#include "support/PbxSimProcess.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QtTest>
+
+// The networked component against the simulated PBX over loopback.
+class CallControlTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static inline const QString Password = QStringLiteral("Pw-9f2c!");
+    std::unique_ptr<PbxSimProcess> m_pbx;
+    std::unique_ptr<NetworkCallControl> m_component;
+
+    bool login() { return m_component->Connect(QStringLiteral("127.0.0.1"), m_pbx->port(), 5, "admin", Password); }
+
+    // A call that arrives at the watched extension 11; its id.
+    QString arrive()
+    {
+        QSignalSpy arrived(m_component.get(), &CallControl::CallArrived);
+        const auto report = m_pbx->commandReport(QStringLiteral("call 11 sip:5551@10.0.0.9"));
+        if (!report || (arrived.isEmpty() && !arrived.wait(3000)))
+            return {};
+        return arrived.first().first().toString();
+    }
+
+private slots:
+    void init()
+    {
+        m_pbx = std::make_unique<PbxSimProcess>();
+        QVERIFY(m_pbx->start({"--account", "admin:" + Password, "--play-ms", "100", "--ext", "20:answer:50",
+                              "--ext", "21:ring", "--unique-id", "PBX-77", "--software-version", "4.1.41"}));
+        m_component = std::make_unique<NetworkCallControl>();
+    }
+
+    void cleanup()
+    {
+        m_component.reset();
+        m_pbx.reset();
+    }
+
+    void pbxsimNamesItsPortInItsFirstReport()
+    {
+        // Scripts read the port from the first line, also when extensions are set on the command line.
+        QCOMPARE(m_pbx->reports().first().value("report").toString(), QStringLiteral("listening"));
+    }
+
+    void loginNeedsTheAccount_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("right") << "admin" << Password << true;
+        QTest::newRow("wrong password") << "admin" << "Pw-9f2c" << false;
+        QTest::newRow("unknown user") << "root" << Password << false;
+    }
+
+    void loginNeedsTheAccount()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, loggedIn);
+        QSignalSpy disconnected(m_component.get(), &CallControl::Disconnected);
+        QCOMPARE(m_component->Connect(QStringLiteral("127.0.0.1"), m_pbx->port(), 5, user, password), loggedIn);
+        QTest::qWait(100);
+        QCOMPARE(disconnected.size(), 0); // a refused login is its result, not a lost link
+        // Refused or not, nothing reaches the PBX's reports but the user name.
+        QVERIFY(m_pbx->waitFor(PbxSimProcess::request(QStringLiteral("Login"))));
+        QVERIFY(!m_pbx->output().contains(password.toUtf8()));
+        QString uniqueId, version;
+        m_component->GetSystemInfo(uniqueId, version);
+        QCOMPARE(uniqueId, loggedIn ? QStringLiteral("PBX-77") : QString());
+        QCOMPARE(version, loggedIn ? QStringLiteral("4.1.41") : QString());
+    }
+
+    void connectGivesUpAfterItsTimeOut()
+    {
+        QTcpServer silent; // accepts and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!m_component->Connect(QStringLiteral("127.0.0.1"), silent.serverPort(), 1, "admin", Password));
+        QVERIFY2(clock.elapsed() >= 900 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 nobody = closed.serverPort();
+        closed.close();
+        QVERIFY(!m_component->Connect(QStringLiteral("127.0.0.1"), nobody, 1, "admin", Password));
+    }
+
+    void eventsComeThroughTheEventLoopNeverInsideAnOperation()
+    {
+        QVERIFY(login());
+        QVERIFY(m_component->SetIncomingCallHandling(QStringLiteral("11"), true));
+        bool insideOperation = false;
+        QList<int> states;
+        connect(m_component.get(), &CallControl::CallStateChanged, this, [&](const QString &, int state) {
+            QVERIFY(!insideOperation);
+            states.append(state);
+        });
+        const QString caller = arrive();
+        QVERIFY(!caller.isEmpty());
+
+        insideOperation = true;
+        m_component->AnswerCall(caller, QString(), QString(), true);
+        const QString leg = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("20"), QStringLiteral("x"));
+        // The leg's own states are on their way; a further request makes sure they have reached us.
+        QVERIFY(m_component->PlayFile(caller, QStringLiteral("greeting.wav"), 1));
+        insideOperation = false;
+        QVERIFY(!CallControl::isNoCall(leg));
+        QVERIFY(states.isEmpty());
+
+        QTRY_COMPARE(states, QList<int>({CallControl::Connected, CallControl::Trying, CallControl::Ringing,
+                                         CallControl::Connected}));
+    }
+
+    void playsReportTheirEndButAStopReportsNothing()
+    {
+        QVERIFY(login());
+        QSignalSpy finished(m_component.get(), &CallControl::PlayFinished);
+        const QString leg = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("21"), QString());
+        QVERIFY(m_component->PlayFile(leg, QStringLiteral("a.wav"), 2));
+        QVERIFY(finished.wait(2000));
+        QCOMPARE(finished.first().first().toString(), leg);
+
+        QVERIFY(m_component->PlayFile(leg, QStringLiteral("b.wav"), 1));
+        QVERIFY(m_component->PlayFile(leg, QString(), 0));
+        QVERIFY(!finished.wait(400));
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!m_component->PlayFile(QStringLiteral("424242"), QStringLiteral("a.wav"), 1));
+    }
+
+    void joinedCallsCloseTogether()
+    {
+        QVERIFY(login());
+        QSignalSpy states(m_component.get(), &CallControl::CallStateChanged);
+        const QString one = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("21"), QString());
+        const QString two = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("pbx:21"), QString());
+        m_component->JoinCalls(one, two);
+        QTRY_VERIFY(states.contains(QVariantList({two, int(CallControl::Joined)})));
+        QVERIFY(states.contains(QVariantList({one, int(CallControl::Joined)})));
+
+        m_component->UnjoinCalls(one, two);
+        QTRY_VERIFY(states.contains(QVariantList({two, int(CallControl::Unjoined)})));
+        m_component->JoinCalls(one, two);
+        QTRY_COMPARE(states.count(QVariantList({one, int(CallControl::Joined)})), 2);
+
+        QVERIFY(m_pbx->command(QStringLiteral("hangup ") + one));
+        QTRY_VERIFY(states.contains(QVariantList({two, int(CallControl::Closed)})));
+        QVERIFY(states.contains(QVariantList({one, int(CallControl::Closed)})));
+        QVERIFY(!m_component->CloseCall(one));
+    }
+
+    void transferAndCloseEndTheCall()
+    {
+        QVERIFY(login());
+        QSignalSpy states(m_component.get(), &CallControl::CallStateChanged);
+        const QString one = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("21"), QString());
+        const QString two = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("21"), QString());
+        m_component->TransferCall(one, QStringLiteral("pbx:12"));
+        QVERIFY(m_component->CloseCall(two));
+        QTRY_VERIFY(states.contains(QVariantList({one, int(CallControl::Closed)})));
+        QTRY_VERIFY(states.contains(QVariantList({two, int(CallControl::Closed)})));
+        QVERIFY(m_pbx->waitFor([](const QJsonObject &report) {
+            return report.value("op").toString() == "TransferCall"
+                && report.value("args").toObject().value("target").toString() == "pbx:12";
+        }));
+    }
+
+    void digitsArriveWhileDetectionIsOn()
+    {
+        QVERIFY(login());
+        QVERIFY(m_component->SetIncomingCallHandling(QStringLiteral("11"), true));
+        const QString caller = arrive();
+        QSignalSpy digits(m_component.get(), &CallControl::DtmfReceived);
+        QVERIFY(!m_pbx->command(QStringLiteral("dtmf ") + caller + QStringLiteral(" 1")));
+        m_component->SetDtmfDetection(caller, true);
+        QVERIFY(m_pbx->command(QStringLiteral("dtmf ") + caller + QStringLiteral(" 7*#")));
+        QTRY_COMPARE(digits.size(), 3);
+        QCOMPARE(digits.at(0), QVariantList({caller, qint16('7')}));
+        QCOMPARE(digits.at(2), QVariantList({caller, qint16('#')}));
+    }
+
+    void cdrsAndDialogsFollowTheirSubscriptions()
+    {
+        QVERIFY(login());
+        QSignalSpy confirmed(m_component.get(), &CallControl::SubscriptionConfirmed);
+        QSignalSpy cdrs(m_component.get(), &CallControl::CdrReceived);
+        QSignalSpy dialogs(m_component.get(), &CallControl::DialogChanged);
+        const QString subscription = m_component->SubscribeCdrs();
+        QVERIFY(!subscription.isEmpty());
+        QVERIFY(!m_component->SubscribeDialogs(QStringLiteral("20")).isEmpty());
+        QTRY_COMPARE(confirmed.size(), 1);
+        QCOMPARE(confirmed.first(), QVariantList({subscription, true, 0}));
+
+        const QString leg = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("20"), QString());
+        QTRY_VERIFY(dialogs.size() >= 3); // trying, early, confirmed
+        QVERIFY(m_component->CloseCall(leg));
+        QTRY_COMPARE(cdrs.size(), 1);
+        const auto cdr = cdrs.first().first().value<CdrRecord>();
+        QCOMPARE(cdr.subscrID, subscription);
+        QCOMPARE(cdr.callGUID, leg);
+        QCOMPARE(cdr.calledUser, QStringLiteral("20"));
+        QCOMPARE(cdr.fileType, qint16(1));
+        const auto last = dialogs.last().first().value<DialogInfo>();
+        QCOMPARE(last.callID, leg);
+        QCOMPARE(last.dialogState, qint16(3));
+
+        m_component->UnsubscribeCdrs(subscription);
+        const QString second = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("21"), QString());
+        QVERIFY(m_component->CloseCall(second));
+        QTest::qWait(200);
+        QCOMPARE(cdrs.size(), 1);
+    }
+
+    void refusedRequestsReportTheFailure()
+    {
+        QVERIFY(login());
+        QSignalSpy failed(m_component.get(), &CallControl::RequestFailed);
+        m_component->JoinCalls(QStringLiteral("1"), QStringLiteral("2"));
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("JoinCalls"));
+    }
+
+    void unreachableExtensionGivesNoCall()
+    {
+        QVERIFY(login());
+        QVERIFY(m_pbx->command(QStringLiteral("ext 30 unreachable")));
+        QVERIFY(CallControl::isNoCall(m_component->CreateCall(QStringLiteral("00"), QStringLiteral("30"), QString())));
+    }
+
+    void aDroppedLinkRaisesDisconnectedButALogoutDoesNot()
+    {
+        QVERIFY(login());
+        QSignalSpy disconnected(m_component.get(), &CallControl::Disconnected);
+        m_component->Disconnect();
+        QVERIFY(!disconnected.wait(300));
+        QVERIFY(CallControl::isNoCall(m_component->CreateCall(QStringLiteral("00"), QStringLiteral("21"), QString())));
+
+        QVERIFY(login());
+        QVERIFY(m_pbx->command(QStringLiteral("drop")));
+        QTRY_COMPARE(disconnected.size(), 1);
+        QVERIFY(!m_component->CloseCall(QStringLiteral("1001")));
+    }
+};
+
+QTEST_GUILESS_MAIN(CallControlTest)
+#include "tst_callcontrol.moc"

@@ -1,0 +1,213 @@
+#include "platform/regstore/RegStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace RegStore;
+
+class RegStoreTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root;
+
+    static QString fileText(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_root = m_dir->filePath("registry");
+        qputenv(RootEnvironmentVariable, m_root.toUtf8());
+    }
+
+    void rootDefaultsToTheConfigFolder()
+    {
+        qunsetenv(RootEnvironmentVariable);
+        qputenv("XDG_CONFIG_HOME", m_dir->path().toUtf8());
+        QCOMPARE(rootFolder(), m_dir->filePath("orbelo/registry"));
+    }
+
+    void environmentMovesTheRoot()
+    {
+        QCOMPARE(rootFolder(), m_root);
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Brenmoor Pty Ltd", KeyRead, key), long(Success));
+        QVERIFY(QFileInfo(m_root + "/SOFTWARE/Brenmoor Pty Ltd").isDir());
+    }
+
+    void missingKeyIsNotFound()
+    {
+        Key key;
+        QCOMPARE(openKey("SOFTWARE\\Nobody", KeyRead, key), long(NotFound));
+        QVERIFY(!key.isOpen());
+    }
+
+    void keyNamesIgnoreCaseAndLeadingSeparators()
+    {
+        Key key;
+        bool created = false;
+        QCOMPARE(createKey("\\\\SOFTWARE\\Brenmoor Pty Ltd\\App 1.1", KeyWrite, key, &created), long(Success));
+        QVERIFY(created);
+        QCOMPARE(setString(key, "Backup Directory", "C:\\"), long(Success));
+        QCOMPARE(closeKey(key), long(Success));
+
+        QCOMPARE(createKey("software\\BRENMOOR PTY LTD\\app 1.1", KeyWrite, key, &created), long(Success));
+        QVERIFY(!created);
+        QCOMPARE(openKey("Software\\brenmoor pty ltd\\APP 1.1", KeyRead, key), long(Success));
+        QString value;
+        QCOMPARE(queryString(key, "BACKUP DIRECTORY", value), long(Success));
+        QCOMPARE(value, QString("C:\\"));
+        // One folder per key, whatever spelling found it.
+        QCOMPARE(QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList("SOFTWARE"));
+    }
+
+    void valuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("path") << "DataFileLocation" << "/opt/orbelo/VRD.MDB";
+        QTest::newRow("backslashes") << "Backup Directory" << "C:\\\\server\\share\\";
+        QTest::newRow("equals in both") << "a=b" << "DSN=x;UID=y";
+        QTest::newRow("line breaks and tabs") << "multi\nline" << "one\r\ntwo\tthree\\n";
+        QTest::newRow("empty value") << "Blank" << "";
+        QTest::newRow("default value") << "" << "default";
+        QTest::newRow("non-latin") << QString::fromUtf8("Grüße") << QString::fromUtf8("Zürich €");
+        QTest::newRow("trailing backslash in name") << "name\\" << "=";
+    }
+    void valuesRoundTrip()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Test", KeyWrite, key), long(Success));
+        QCOMPARE(setString(key, "Before", "1"), long(Success));
+        QCOMPARE(setString(key, name, value), long(Success));
+        QCOMPARE(setString(key, "After", "2"), long(Success));
+
+        Key reader;
+        QCOMPARE(openKey("SOFTWARE\\Test", KeyRead, reader), long(Success));
+        QString read = "stale";
+        QCOMPARE(queryString(reader, name, read), long(Success));
+        QCOMPARE(read, value);
+        QCOMPARE(queryString(reader, "Before", read), long(Success));
+        QCOMPARE(read, QString("1"));
+        QCOMPARE(queryString(reader, "After", read), long(Success));
+        QCOMPARE(read, QString("2"));
+    }
+
+    void onDiskFormIsTheDocumentedOne()
+    {
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Brenmoor Pty Ltd\\App", KeyWrite, key), long(Success));
+        QCOMPARE(setString(key, "DataFileLocation", "/opt/orbelo/VRD.MDB"), long(Success));
+        QCOMPARE(setString(key, "Backup Directory", "C:\\"), long(Success));
+        QCOMPARE(setString(key, "x=y", "a\tb\nc"), long(Success));
+        QCOMPARE(setString(key, "datafilelocation", "/srv/VRD.MDB"), long(Success));
+        QCOMPARE(fileText(m_root + "/SOFTWARE/Brenmoor Pty Ltd/App/.values"),
+                 QString("ORBELO-REGSTORE 1\n"
+                         "DataFileLocation=/srv/VRD.MDB\n"
+                         "Backup Directory=C:\\\\\n"
+                         "x\\=y=a\\tb\\nc\n"));
+    }
+
+    void hostileKeyNamesStayInsideTheRoot_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("dot dot") << "..\\..\\escape" << "%2E./%2E./escape";
+        QTest::newRow("slash") << "SOFTWARE\\a/b" << "SOFTWARE/a%2Fb";
+        QTest::newRow("dot file") << ".values" << "%2Evalues";
+        QTest::newRow("percent") << "100%" << "100%25";
+    }
+    void hostileKeyNamesStayInsideTheRoot()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        Key key;
+        QCOMPARE(createKey(path, KeyWrite, key), long(Success));
+        QCOMPARE(setString(key, "v", "1"), long(Success));
+        QVERIFY(QFileInfo(m_root + "/" + folder + "/.values").isFile());
+        QCOMPARE(openKey(path, KeyRead, key), long(Success));
+        QString value;
+        QCOMPARE(queryString(key, "v", value), long(Success));
+        QCOMPARE(value, QString("1"));
+    }
+
+    void missingValueIsNotFoundAndLeavesTheTextAlone()
+    {
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Test", KeyRead, key), long(Success));
+        QString value = "unchanged";
+        QCOMPARE(queryString(key, "Nothing", value), long(NotFound));
+        QCOMPARE(value, QString("unchanged"));
+    }
+
+    void accessMaskIsHonoured()
+    {
+        Key readOnly;
+        QCOMPARE(createKey("SOFTWARE\\Test", KeyRead, readOnly), long(Success));
+        QCOMPARE(setString(readOnly, "v", "1"), long(AccessDenied));
+        Key writeOnly;
+        QCOMPARE(openKey("SOFTWARE\\Test", KeyWrite, writeOnly), long(Success));
+        QCOMPARE(setString(writeOnly, "v", "1"), long(Success));
+        QString value;
+        QCOMPARE(queryString(writeOnly, "v", value), long(AccessDenied));
+        QCOMPARE(queryString(readOnly, "v", value), long(Success));
+    }
+
+    void rootUnderARegularFile()
+    {
+        QFile blocker(m_dir->filePath("plain-file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv(RootEnvironmentVariable, m_dir->filePath("plain-file/registry").toUtf8());
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Brenmoor Pty Ltd", KeyRead, key), long(AccessDenied));
+        QVERIFY(!key.isOpen());
+        QCOMPARE(openKey("SOFTWARE\\Brenmoor Pty Ltd", KeyRead, key), long(NotFound));
+        QCOMPARE(setString(Key{"SOFTWARE\\Brenmoor Pty Ltd", KeyWrite}, "v", "1"), long(NotFound));
+    }
+
+    void keyFolderThatCannotHoldItsValuesFile()
+    {
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Test", KeyWrite, key), long(Success));
+        // A folder where the values file belongs: the write cannot land, and says so.
+        QVERIFY(QDir().mkpath(m_root + "/SOFTWARE/Test/.values"));
+        QCOMPARE(setString(key, "v", "1"), long(AccessDenied));
+    }
+
+    void notOpenHandlesAndEmptyPaths()
+    {
+        Key key;
+        QCOMPARE(closeKey(key), long(NotFound));
+        QString value;
+        QCOMPARE(queryString(Key{{}, KeyRead}, "v", value), long(NotFound));
+        QCOMPARE(createKey("\\\\", KeyWrite, key), long(NotFound));
+        QCOMPARE(deleteKeyTree(""), long(NotFound));
+    }
+
+    void deletedKeyIsGoneForOpenHandlesToo()
+    {
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Animo3\\Sub", KeyRead | KeyWrite, key), long(Success));
+        QCOMPARE(setString(key, "v", "1"), long(Success));
+        QCOMPARE(deleteKeyTree("software\\animo3"), long(Success));
+        QString value;
+        QCOMPARE(queryString(key, "v", value), long(NotFound));
+        QCOMPARE(openKey("SOFTWARE\\Animo3", KeyRead, key), long(NotFound));
+        QCOMPARE(deleteKeyTree("SOFTWARE\\Animo3"), long(NotFound));
+        QVERIFY(QFileInfo(m_root + "/SOFTWARE").isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(RegStoreTest)
+#include "tst_regstore.moc"
