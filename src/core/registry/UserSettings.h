@@ -12,4 +12,8 @@ inline const QString MainApplication = QStringLiteral("VuvuVuvozozOdiz");
 
 std::unique_ptr<QSettings> open(const QString &application);
 
+// The authority file that secure PBX logins trust ([PBX] CaFile of the main application); empty: the
+// system's authorities.
+QString pbxAuthorityFile();
+
 } // namespace UserSettings

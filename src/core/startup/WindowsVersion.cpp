@@ -2,15 +2,6 @@
 
 #include "core/common/AppContext.h"
 
-namespace {
-constexpr int PlatformNt = 2;
-}
-
-OsVersionRecord SystemVersionRecord()
-{
-    return {10, 0, PlatformNt};
-}
-
 WindowsVersionName WindowsVersionFromRecord(const OsVersionRecord &record)
 {
     int major = record.majorVersion;

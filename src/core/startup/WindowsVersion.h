@@ -1,17 +1,8 @@
 #pragma once
 
+#include "platform/osversion/OsVersion.h"
+
 #include <QString>
-
-// The operating system's version record, in the form the program's version names are keyed on.
-struct OsVersionRecord
-{
-    int majorVersion = 0;
-    int minorVersion = 0;
-    int platformId = 0; // 2: the NT family
-};
-
-// The record this platform reports: one of the NT family, so the version gates of the program pass.
-OsVersionRecord SystemVersionRecord();
 
 struct WindowsVersionName
 {

@@ -15,6 +15,7 @@
 #include "gui/main/SetupTab.h"
 #include "calls/engine/TestCallCommands.h"
 #include "gui/main/TransferForm.h"
+#include "core/registry/UserSettings.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -42,7 +43,7 @@ QAction *menuEntry(QMenu *menu, const QString &name, const QString &caption)
 
 CallControlForm::CallControlForm(QWidget *parent)
     : QMainWindow(parent),
-      m_component(CallControlFactory::create()),
+      m_component(CallControlFactory::create(UserSettings::pbxAuthorityFile())),
       m_handling(std::make_unique<CallHandling>(*m_component)),
       m_logon(AppContext::instance().Logon),
       m_options(std::make_unique<OptionSettings>(*m_handling, m_logon)),

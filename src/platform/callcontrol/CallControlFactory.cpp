@@ -2,29 +2,20 @@
 
 #include "platform/callcontrol/NetworkCallControl.h"
 
-#include <QSettings>
-
 namespace {
 CallControlFactory::Maker &installedMaker()
 {
     static CallControlFactory::Maker maker;
     return maker;
 }
-
-// The authority file for secure logins, from the per-user store beside the program's other settings.
-QString caFileSetting()
-{
-    const QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VuvuVuvozozOdiz"));
-    return store.value(QStringLiteral("PBX/CaFile")).toString();
-}
 } // namespace
 
-std::unique_ptr<CallControl> CallControlFactory::create()
+std::unique_ptr<CallControl> CallControlFactory::create(const QString &caCertificatesFile)
 {
     if (installedMaker())
         return installedMaker()();
     auto component = std::make_unique<NetworkCallControl>();
-    component->setCaCertificatesFile(caFileSetting());
+    component->setCaCertificatesFile(caCertificatesFile);
     return component;
 }
 

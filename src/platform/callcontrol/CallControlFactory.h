@@ -12,8 +12,9 @@ class CallControlFactory
 public:
     using Maker = std::function<std::unique_ptr<CallControl>()>;
 
-    // A new instance: the installed maker's, or the networked component.
-    static std::unique_ptr<CallControl> create();
+    // A new instance: the installed maker's, or the networked component, which trusts the authorities in
+    // `caCertificatesFile` for secure logins (empty: the system's).
+    static std::unique_ptr<CallControl> create(const QString &caCertificatesFile);
     // Installs a maker; an empty one restores the networked component.
     static void setMaker(Maker maker);
 };

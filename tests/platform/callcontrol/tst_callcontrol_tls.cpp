@@ -1,3 +1,4 @@
+#include "core/registry/UserSettings.h"
 #include "platform/callcontrol/CallControlFactory.h"
 #include "platform/callcontrol/NetworkCallControl.h"
 #include "support/PbxSimProcess.h"
@@ -64,13 +65,13 @@ private slots:
         QVERIFY(!component.Connect(QStringLiteral("127.0.0.1"), m_pbx->port(), 2, QStringLiteral("admin"), Password));
     }
 
-    void factoryTakesTheAuthorityFromTheSettings()
+    void authorityFromTheSettingsReachesTheComponent()
     {
         {
             QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VuvuVuvozozOdiz"));
             store.setValue(QStringLiteral("PBX/CaFile"), caFile());
         }
-        const std::unique_ptr<CallControl> component = CallControlFactory::create();
+        const std::unique_ptr<CallControl> component = CallControlFactory::create(UserSettings::pbxAuthorityFile());
         QVERIFY(secureLogin(*component));
     }
 };

@@ -1,0 +1,6 @@
+#include "platform/osversion/OsVersion.h"
+
+OsVersionRecord SystemVersionRecord()
+{
+    return {10, 0, PlatformNt};
+}
