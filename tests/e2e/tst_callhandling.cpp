@@ -69,6 +69,37 @@ private slots:
         component.Disconnect();
     }
 
+    void silentPbxHoldsTheRoadUpForOneTimeOutOnly()
+    {
+        constexpr int Timeout = 500;
+        AppContext::reset();
+        AppContext::instance().setPrompter(std::make_shared<ScriptedPrompter>());
+        PbxSimProcess pbx;
+        NetworkCallControl component;
+        component.setReplyTimeout(Timeout);
+        QVERIFY(startAndLogIn(pbx, component, {"20:ring", "21:ring", "22:ring"}));
+        CallHandling handling(component);
+        for (int row = 0; row < 3; ++row)
+            setUpRingRow(handling, row, QString::number(20 + row), nullptr);
+        QSignalSpy disconnected(&component, &CallControl::Disconnected);
+        QVERIFY(pbx.command(QStringLiteral("silent on")));
+
+        // The longest time the event loop did not come round, as the window would feel it.
+        qint64 longestGap = 0;
+        QElapsedTimer sinceTick;
+        QTimer heartbeat;
+        connect(&heartbeat, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        sinceTick.start();
+        heartbeat.start(10);
+        QVERIFY(pbx.command(QStringLiteral("call 11 sip:5551@192.0.2.7"))); // answer, then three rings
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 5000);
+        QTest::qWait(50);
+
+        QVERIFY2(longestGap < Timeout + 400, qPrintable(QString::number(longestGap)));
+        QVERIFY(pbx.waitFor(PbxSimProcess::request(QStringLiteral("AnswerCall"))));
+        QVERIFY(!pbx.waitFor(PbxSimProcess::request(QStringLiteral("CreateCall")), 0, 0)); // never sent
+    }
+
     void callersDigitsTransferTheCallThroughTheDtmfMenu()
     {
         TempSettingsDatabase database;

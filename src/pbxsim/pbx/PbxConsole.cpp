@@ -108,6 +108,10 @@ bool PbxConsole::run(const QString &line)
     } else if (command == QLatin1String("drop") && count == 1) {
         m_pbx.dropLinks();
         answer(line, true);
+    } else if (command == QLatin1String("silent") && count == 2 &&
+               (words[1] == QLatin1String("on") || words[1] == QLatin1String("off"))) {
+        m_pbx.setSilent(words[1] == QLatin1String("on"));
+        answer(line, true);
     } else if (command == QLatin1String("quit") && count == 1) {
         answer(line, true);
         QCoreApplication::quit();

@@ -42,6 +42,8 @@ void PbxSession::answer(const QJsonObject &request)
     const QString op = request.value(QStringLiteral("op")).toString();
     const QJsonObject args = request.value(QStringLiteral("args")).toObject();
     emit m_pbx.report(reportable(request, m_number));
+    if (m_pbx.isSilent())
+        return;
 
     if (op == QLatin1String("Login")) {
         m_loggedIn = m_pbx.checkLogin(args.value(QStringLiteral("user")).toString(),

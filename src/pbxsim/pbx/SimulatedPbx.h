@@ -61,6 +61,9 @@ public:
     bool sendDigits(const QString &callId, const QString &digits);
     // Cuts every program's link, as a lost network would.
     void dropLinks();
+    // A silent PBX hangs: requests are reported but neither carried out nor answered. Events still go out.
+    void setSilent(bool silent) { m_silent = silent; }
+    bool isSilent() const { return m_silent; }
 
     // A request of a logged-in session.
     Outcome handle(PbxSession &session, const QString &op, const QJsonObject &args);
@@ -115,4 +118,5 @@ private:
     int m_playMs = 2000;
     int m_nextCallId = 1000;
     int m_nextSubscription = 0;
+    bool m_silent = false;
 };

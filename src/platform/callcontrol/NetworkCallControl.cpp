@@ -90,7 +90,7 @@ void NetworkCallControl::onLinkLost()
 
 std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJsonObject &args)
 {
-    return call(op, args, QDeadlineTimer(ReplyTimeoutMs));
+    return call(op, args, QDeadlineTimer(m_replyTimeoutMs));
 }
 
 std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJsonObject &args,
@@ -107,7 +107,16 @@ std::optional<QJsonValue> NetworkCallControl::call(const QString &op, const QJso
         m_socket->waitForReadyRead(int(deadline.remainingTime()));
     m_awaitedSeq = 0;
     const std::optional<QJsonObject> reply = std::exchange(m_reply, std::nullopt);
-    if (!reply || !reply->value(QStringLiteral("ok")).toBool())
+    if (!reply) {
+        // A PBX that leaves a request unanswered is gone or hung: dropping the link makes the next
+        // operations fail at once instead of freezing the window once more each.
+        if (m_socket && m_loggedIn)
+            dropLink(QStringLiteral("The PBX did not answer %1 within %2 ms; the connection is dropped.")
+                         .arg(op)
+                         .arg(m_replyTimeoutMs));
+        return std::nullopt;
+    }
+    if (!reply->value(QStringLiteral("ok")).toBool())
         return std::nullopt;
     return reply->value(QStringLiteral("result"));
 }
@@ -213,6 +222,8 @@ bool NetworkCallControl::Connect(const QString &server, quint16 port, qint32 tim
 
 void NetworkCallControl::Disconnect()
 {
+    // A logout is no lost link, whether the PBX closes at once or does not answer at all.
+    m_loggedIn = false;
     call(QStringLiteral("Logout"));
     closeLink();
 }

@@ -17,7 +17,7 @@ class NetworkCallControl final : public CallControl
     Q_OBJECT
 
 public:
-    static constexpr int ReplyTimeoutMs = 5000;
+    static constexpr int DefaultReplyTimeoutMs = 5000;
     static constexpr int DefaultConnectTimeoutSeconds = 10;
     // The longest line the PBX may send, LF included; a longer one drops the link.
     static constexpr qsizetype MaxLineBytes = 64 * 1024;
@@ -27,6 +27,8 @@ public:
 
     // Authorities trusted besides the system's for a secure connection (a PEM file); empty for none.
     void setCaCertificatesFile(const QString &path) { m_caFile = path; }
+    // How long an operation waits for its reply before the PBX is taken as lost.
+    void setReplyTimeout(int milliseconds) { m_replyTimeoutMs = milliseconds; }
 
     bool Connect(const QString &server, quint16 port, qint32 timeoutSeconds, const QString &user,
                  const QString &password) override;
@@ -75,6 +77,7 @@ private:
     bool m_closing = false;
     bool m_loggedIn = false;
     bool m_deliveryPosted = false;
+    int m_replyTimeoutMs = DefaultReplyTimeoutMs;
     QString m_caFile;
     qint64 m_lastSeq = 0;
     // Only the request under way keeps its reply; any other reply is dropped as it comes.

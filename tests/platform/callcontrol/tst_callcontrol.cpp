@@ -233,6 +233,31 @@ private slots:
         QVERIFY(CallControl::isNoCall(m_component->CreateCall(QStringLiteral("00"), QStringLiteral("30"), QString())));
     }
 
+    void aSilentPbxHoldsUpOneOperationOnly()
+    {
+        constexpr int Timeout = 300;
+        m_component->setReplyTimeout(Timeout);
+        QVERIFY(login());
+        QSignalSpy disconnected(m_component.get(), &CallControl::Disconnected);
+        QVERIFY(m_pbx->command(QStringLiteral("silent on")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("did not answer CreateCall within 300 ms"));
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(CallControl::isNoCall(m_component->CreateCall(QStringLiteral("00"), QStringLiteral("21"), QString())));
+        QVERIFY(!m_component->CloseCall(QStringLiteral("1001")));
+        QVERIFY(!m_component->SetIncomingCallHandling(QStringLiteral("11"), true));
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited >= Timeout && waited < 2 * Timeout, qPrintable(QString::number(waited)));
+        QTRY_COMPARE(disconnected.size(), 1);
+
+        // Once it answers again, a new login works.
+        QVERIFY(m_pbx->command(QStringLiteral("silent off")));
+        QVERIFY(login());
+        QVERIFY(m_component->SetIncomingCallHandling(QStringLiteral("11"), true));
+        QCOMPARE(disconnected.size(), 1);
+    }
+
     void aDroppedLinkRaisesDisconnectedButALogoutDoesNot()
     {
         QVERIFY(login());
