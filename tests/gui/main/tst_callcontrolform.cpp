@@ -333,6 +333,27 @@ private slots:
         QCOMPARE(step1->currentText(), QStringLiteral("You Are #"));
         QCOMPARE(m_form->audioTab->Combo1[4]->currentText(), QStringLiteral("4"));
         QCOMPARE(m_form->handling().engine().steps().step(1), QStringLiteral("You Are #"));
+
+        // Leaving the tab stores the ten texts as the boxes show them.
+        step1->setCurrentIndex(2);
+        emit step1->activated(2);
+        tabs()->setCurrentIndex(CallControlForm::MainTabIndex);
+        QCOMPARE(userValue("Wave_list/combo11").toString(), QStringLiteral("greeting.wav"));
+        QCOMPARE(userValue("Wave_list/combo14").toString(), QStringLiteral("4"));
+    }
+
+    void arrivingCdrsAreListedAndTheNewestSelected()
+    {
+        CdrRecord cdr;
+        cdr.fileType = 2;
+        cdr.callerUser = QStringLiteral("5551");
+        emit pbx().CdrReceived(cdr);
+        cdr.callerUser = QStringLiteral("5552");
+        emit pbx().CdrReceived(cdr);
+        QTreeView *list = m_form->mainTab->lstCDRs;
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(list->model()->index(1, 1).data().toString(), QStringLiteral("5552"));
     }
 
     void waveListAddAndDelete()
