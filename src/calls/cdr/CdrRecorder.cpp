@@ -3,6 +3,13 @@
 #include "core/common/BasicText.h"
 #include "core/logs/Log.h"
 
+namespace {
+QString logText(const QString &text) { return text; }
+QString logText(qint16 number) { return QString::number(number); }
+QString logText(qint32 number) { return QString::number(number); }
+QString logText(bool flag) { return BasicText::TrueFalse(flag); }
+} // namespace
+
 void CdrRecorder::CdrReceived(const CdrRecord &cdr, bool cdrLogOn)
 {
     if (cdrLogOn)
@@ -12,31 +19,9 @@ void CdrRecorder::CdrReceived(const CdrRecord &cdr, bool cdrLogOn)
 
 QStringList CdrRecorder::logFields(const CdrRecord &cdr)
 {
-    const auto n = [](qint64 value) { return QString::number(value); };
-    return {cdr.subscrID,
-            CdrListModel::fileTypeText(cdr.fileType),
-            n(cdr.callStartTime),
-            n(cdr.callDuration),
-            cdr.calledUser,
-            cdr.callerUser,
-            cdr.callGUID,
-            cdr.callDetails,
-            BasicText::TrueFalse(cdr.clirCaller),
-            n(cdr.rtpTxPackets),
-            cdr.rtpTxCodec,
-            n(cdr.rtpTxPacketSize),
-            n(cdr.rtpRxPackets),
-            cdr.rtpRxCodec,
-            n(cdr.rtpRxPacketSize),
-            n(cdr.rtpRxLost),
-            n(cdr.rtpRxJitter),
-            n(cdr.rtpRxMaxDelay),
-            n(cdr.rtpDelayIncreaseCount),
-            n(cdr.rtpDelayDecreaseCount),
-            n(cdr.faxTxPackets),
-            n(cdr.faxTxDuplicatePackets),
-            n(cdr.faxRxPackets),
-            n(cdr.faxRxLostPackets),
-            n(cdr.faxRxBadPackets),
-            n(cdr.faxRxDuplicatePackets)};
+    QStringList fields;
+    for (const RecordField<CdrRecord> &field : CdrFields)
+        fields << std::visit([&](auto member) { return logText(cdr.*member); }, field.member);
+    fields[CdrFileTypeField] = CdrListModel::fileTypeText(cdr.fileType);
+    return fields;
 }

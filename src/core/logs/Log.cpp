@@ -5,6 +5,7 @@
 #include "core/common/GenPurp.h"
 #include "core/common/Prompter.h"
 #include "core/common/StringTable.h"
+#include "platform/callcontrol/CdrRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,16 +17,16 @@ namespace Log {
 
 namespace {
 
-constexpr int CdrFieldCount = 26;
-constexpr int StartTimeField = 2;
-constexpr int DurationField = 3;
 constexpr double LastDay = 2958465.0; // 31/12/9999 in days from 30/12/1899, the last date there is
 
-const char CdrDescription[] =
-    "subscrID, fileType, callStartTime, callDuration, calledUser, callerUser, callGUID, callDetails, "
-    "clirCaller, rtpTxPackets, rtpTxCodec, rtpTxPacketSize, rtpRxPackets, rtpRxCodec, rtpRxPacketSize, "
-    "rtpRxLost, rtpRxJitter, rtpRxMaxDelay, rtpDelayIncreaseCount, rtpDelayDecreaseCount, faxTxPackets, "
-    "faxTxDuplicatePackets, faxRxPackets, faxRxLostPackets, faxRxBadPackets, faxRxDuplicatePackets";
+// The field names, as the description file beside the CDR logs lists them.
+QString cdrDescription()
+{
+    QStringList names;
+    for (const RecordField<CdrRecord> &field : CdrFields)
+        names << QLatin1String(field.name);
+    return names.join(QStringLiteral(", "));
+}
 
 // The run-time error a CDR conversion ran into, as the error line reports it.
 struct Failure
@@ -115,20 +116,20 @@ std::optional<Failure> writeCdr(const QString &folder, const QStringList &fields
 {
     const QString cdrFolder = folder + u'/' + QLatin1String(CdrFolderName);
     if (makeFolderIfMissing(cdrFolder))
-        AppendLine(cdrFolder + QLatin1String("/  LOG FILE DESCRIPTION.TXT"), {QLatin1String(CdrDescription)});
+        AppendLine(cdrFolder + QLatin1String("/  LOG FILE DESCRIPTION.TXT"), {cdrDescription()});
 
     if (fields.size() != CdrFieldCount)
         return WrongArgumentCount;
-    const Converted start = convertStartTime(fields.at(StartTimeField));
+    const Converted start = convertStartTime(fields.at(CdrStartTimeField));
     if (start.failure)
         return start.failure;
-    const Converted duration = convertDuration(fields.at(DurationField));
+    const Converted duration = convertDuration(fields.at(CdrDurationField));
     if (duration.failure)
         return duration.failure;
 
     QStringList line = fields;
-    line[StartTimeField] = start.text;
-    line[DurationField] = duration.text;
+    line[CdrStartTimeField] = start.text;
+    line[CdrDurationField] = duration.text;
     const QDate today = now().date();
     const QString name = QStringLiteral(" CDR_LOG %1-%2-%3.TXT").arg(today.year()).arg(today.month()).arg(today.day());
     AppendLine(cdrFolder + u'/' + name, line);

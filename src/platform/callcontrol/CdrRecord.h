@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/callcontrol/RecordField.h"
+
 #include <QMetaType>
 #include <QString>
+#include <iterator>
 
 // One call-detail record, the 26 fields in the order in which the PBX delivers them.
 struct CdrRecord
@@ -36,3 +39,39 @@ struct CdrRecord
     bool operator==(const CdrRecord &) const = default;
 };
 Q_DECLARE_METATYPE(CdrRecord)
+
+// The 26 fields with their wire names, in delivery order: the codec, the recorder and the CDR log all
+// walk this one table.
+inline constexpr RecordField<CdrRecord> CdrFields[] = {
+    {"subscrID", &CdrRecord::subscrID},
+    {"fileType", &CdrRecord::fileType},
+    {"callStartTime", &CdrRecord::callStartTime},
+    {"callDuration", &CdrRecord::callDuration},
+    {"calledUser", &CdrRecord::calledUser},
+    {"callerUser", &CdrRecord::callerUser},
+    {"callGUID", &CdrRecord::callGUID},
+    {"callDetails", &CdrRecord::callDetails},
+    {"clirCaller", &CdrRecord::clirCaller},
+    {"rtpTxPackets", &CdrRecord::rtpTxPackets},
+    {"rtpTxCodec", &CdrRecord::rtpTxCodec},
+    {"rtpTxPacketSize", &CdrRecord::rtpTxPacketSize},
+    {"rtpRxPackets", &CdrRecord::rtpRxPackets},
+    {"rtpRxCodec", &CdrRecord::rtpRxCodec},
+    {"rtpRxPacketSize", &CdrRecord::rtpRxPacketSize},
+    {"rtpRxLost", &CdrRecord::rtpRxLost},
+    {"rtpRxJitter", &CdrRecord::rtpRxJitter},
+    {"rtpRxMaxDelay", &CdrRecord::rtpRxMaxDelay},
+    {"rtpDelayIncreaseCount", &CdrRecord::rtpDelayIncreaseCount},
+    {"rtpDelayDecreaseCount", &CdrRecord::rtpDelayDecreaseCount},
+    {"faxTxPackets", &CdrRecord::faxTxPackets},
+    {"faxTxDuplicatePackets", &CdrRecord::faxTxDuplicatePackets},
+    {"faxRxPackets", &CdrRecord::faxRxPackets},
+    {"faxRxLostPackets", &CdrRecord::faxRxLostPackets},
+    {"faxRxBadPackets", &CdrRecord::faxRxBadPackets},
+    {"faxRxDuplicatePackets", &CdrRecord::faxRxDuplicatePackets},
+};
+inline constexpr int CdrFieldCount = int(std::size(CdrFields));
+// Where the fields that the CDR log writes in its own forms stand.
+inline constexpr int CdrFileTypeField = 1;
+inline constexpr int CdrStartTimeField = 2;
+inline constexpr int CdrDurationField = 3;

@@ -1,49 +1,12 @@
 #include "platform/callcontrol/ProtocolCodec.h"
 
 #include <QJsonDocument>
-#include <variant>
 
 namespace ProtocolCodec {
 
 namespace {
 
-template <typename Record>
-struct Field
-{
-    const char *name;
-    std::variant<QString Record::*, qint16 Record::*, qint32 Record::*, bool Record::*> member;
-};
-
-const Field<CdrRecord> CdrFields[] = {
-    {"subscrID", &CdrRecord::subscrID},
-    {"fileType", &CdrRecord::fileType},
-    {"callStartTime", &CdrRecord::callStartTime},
-    {"callDuration", &CdrRecord::callDuration},
-    {"calledUser", &CdrRecord::calledUser},
-    {"callerUser", &CdrRecord::callerUser},
-    {"callGUID", &CdrRecord::callGUID},
-    {"callDetails", &CdrRecord::callDetails},
-    {"clirCaller", &CdrRecord::clirCaller},
-    {"rtpTxPackets", &CdrRecord::rtpTxPackets},
-    {"rtpTxCodec", &CdrRecord::rtpTxCodec},
-    {"rtpTxPacketSize", &CdrRecord::rtpTxPacketSize},
-    {"rtpRxPackets", &CdrRecord::rtpRxPackets},
-    {"rtpRxCodec", &CdrRecord::rtpRxCodec},
-    {"rtpRxPacketSize", &CdrRecord::rtpRxPacketSize},
-    {"rtpRxLost", &CdrRecord::rtpRxLost},
-    {"rtpRxJitter", &CdrRecord::rtpRxJitter},
-    {"rtpRxMaxDelay", &CdrRecord::rtpRxMaxDelay},
-    {"rtpDelayIncreaseCount", &CdrRecord::rtpDelayIncreaseCount},
-    {"rtpDelayDecreaseCount", &CdrRecord::rtpDelayDecreaseCount},
-    {"faxTxPackets", &CdrRecord::faxTxPackets},
-    {"faxTxDuplicatePackets", &CdrRecord::faxTxDuplicatePackets},
-    {"faxRxPackets", &CdrRecord::faxRxPackets},
-    {"faxRxLostPackets", &CdrRecord::faxRxLostPackets},
-    {"faxRxBadPackets", &CdrRecord::faxRxBadPackets},
-    {"faxRxDuplicatePackets", &CdrRecord::faxRxDuplicatePackets},
-};
-
-const Field<DialogInfo> DialogFields[] = {
+const RecordField<DialogInfo> DialogFields[] = {
     {"subscrID", &DialogInfo::subscrID},
     {"callID", &DialogInfo::callID},
     {"direction", &DialogInfo::direction},
@@ -69,20 +32,20 @@ void fromValue(const QJsonValue &value, qint32 &number) { number = qint32(value.
 void fromValue(const QJsonValue &value, bool &flag) { flag = value.toBool(); }
 
 template <typename Record, std::size_t N>
-QJsonObject recordToJson(const Record &record, const Field<Record> (&fields)[N])
+QJsonObject recordToJson(const Record &record, const RecordField<Record> (&fields)[N])
 {
     QJsonObject object;
-    for (const Field<Record> &field : fields)
+    for (const RecordField<Record> &field : fields)
         std::visit([&](auto member) { object.insert(QLatin1String(field.name), toValue(record.*member)); },
                    field.member);
     return object;
 }
 
 template <typename Record, std::size_t N>
-Record recordFromJson(const QJsonObject &object, const Field<Record> (&fields)[N])
+Record recordFromJson(const QJsonObject &object, const RecordField<Record> (&fields)[N])
 {
     Record record;
-    for (const Field<Record> &field : fields)
+    for (const RecordField<Record> &field : fields)
         std::visit([&](auto member) { fromValue(object.value(QLatin1String(field.name)), record.*member); },
                    field.member);
     return record;
