@@ -1,0 +1,467 @@
+#include "core/common/AppContext.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
+#include "support/ZipArchiveBuilder.h"
+#include "tools/zip/CGUnzipFiles.h"
+#include "tools/zip/CodeModule.h"
+#include "tools/zip/ZipError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using Setter = void (CGUnzipFiles::*)(bool);
+using Getter = bool (CGUnzipFiles::*)() const;
+Q_DECLARE_METATYPE(Setter)
+Q_DECLARE_METATYPE(Getter)
+
+namespace {
+using TestFiles::content;
+using TestFiles::write;
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList names;
+    QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        names.append(QDir(folder).relativeFilePath(walk.next()));
+    names.sort();
+    return names;
+}
+} // namespace
+
+class TestUnzipFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString target() const { return m_dir->filePath("out"); }
+
+    // Info-ZIP's own tool, run in `folder`.
+    bool infoZip(const QString &folder, const QStringList &arguments)
+    {
+        QProcess zip;
+        zip.setWorkingDirectory(folder);
+        zip.start("zip", arguments);
+        return zip.waitForFinished(30000) && zip.exitStatus() == QProcess::NormalExit && zip.exitCode() == 0;
+    }
+
+private slots:
+    void init()
+    {
+        AppContext::reset();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        AppContext::instance().setPrompter(m_prompter);
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void defaults()
+    {
+        const CGUnzipFiles unzip;
+        QCOMPARE(unzip.MessageLevel(), 2L);
+        QCOMPARE(unzip.ExtractList(), 0L);
+        QCOMPARE(unzip.Privilege(), 0L);
+        QVERIFY(unzip.HonorDirectories());
+        QVERIFY(unzip.OverWriteFiles());
+        QVERIFY(unzip.CaseSensitive());
+        QVERIFY(!unzip.PromptOverwrite());
+        QVERIFY(!unzip.TestZip());
+        QVERIFY(unzip.ZipFileName().isEmpty());
+        QVERIFY(unzip.ExtractDir().isEmpty());
+    }
+
+    void booleanPropertiesRoundTrip_data()
+    {
+        QTest::addColumn<Setter>("set");
+        QTest::addColumn<Getter>("get");
+        QTest::newRow("ExtractNewer") << &CGUnzipFiles::setExtractNewer << &CGUnzipFiles::ExtractNewer;
+        QTest::newRow("SpaceToUnderScore") << &CGUnzipFiles::setSpaceToUnderScore << &CGUnzipFiles::SpaceToUnderScore;
+        QTest::newRow("PromptOverwrite") << &CGUnzipFiles::setPromptOverwrite << &CGUnzipFiles::PromptOverwrite;
+        QTest::newRow("WriteToStdOut") << &CGUnzipFiles::setWriteToStdOut << &CGUnzipFiles::WriteToStdOut;
+        QTest::newRow("TestZip") << &CGUnzipFiles::setTestZip << &CGUnzipFiles::TestZip;
+        QTest::newRow("ExtractOnlyNewer") << &CGUnzipFiles::setExtractOnlyNewer << &CGUnzipFiles::ExtractOnlyNewer;
+        QTest::newRow("DisplayComment") << &CGUnzipFiles::setDisplayComment << &CGUnzipFiles::DisplayComment;
+        QTest::newRow("HonorDirectories") << &CGUnzipFiles::setHonorDirectories << &CGUnzipFiles::HonorDirectories;
+        QTest::newRow("OverWriteFiles") << &CGUnzipFiles::setOverWriteFiles << &CGUnzipFiles::OverWriteFiles;
+        QTest::newRow("ConvertCRtoCRLF") << &CGUnzipFiles::setConvertCRtoCRLF << &CGUnzipFiles::ConvertCRtoCRLF;
+        QTest::newRow("Verbose") << &CGUnzipFiles::setVerbose << &CGUnzipFiles::Verbose;
+        QTest::newRow("CaseSensitive") << &CGUnzipFiles::setCaseSensitive << &CGUnzipFiles::CaseSensitive;
+    }
+    void booleanPropertiesRoundTrip()
+    {
+        QFETCH(Setter, set);
+        QFETCH(Getter, get);
+        CGUnzipFiles unzip;
+        (unzip.*set)(true);
+        QVERIFY((unzip.*get)());
+        (unzip.*set)(false);
+        QVERIFY(!(unzip.*get)());
+    }
+
+    void numberPropertiesKeepWhatIsWritten()
+    {
+        CGUnzipFiles unzip;
+        unzip.setMessageLevel(40000);
+        unzip.setExtractList(-3);
+        unzip.setPrivilege(7);
+        QCOMPARE(unzip.MessageLevel(), 40000L);
+        QCOMPARE(unzip.ExtractList(), -3L);
+        QCOMPARE(unzip.Privilege(), 7L);
+    }
+
+    void sixteenBitOptionsOverflow_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<long>("value");
+        QTest::newRow("MessageLevel above") << "MessageLevel" << 32768L;
+        QTest::newRow("ExtractList below") << "ExtractList" << -32769L;
+        QTest::newRow("Privilege above") << "Privilege" << 70000L;
+    }
+    void sixteenBitOptionsOverflow()
+    {
+        QFETCH(QString, option);
+        QFETCH(long, value);
+        QVERIFY(ZipArchiveBuilder(path("a.zip")).file("a.txt", "a").close());
+        CGUnzipFiles unzip;
+        if (option == "MessageLevel")
+            unzip.setMessageLevel(value);
+        else if (option == "ExtractList")
+            unzip.setExtractList(value);
+        else
+            unzip.setPrivilege(value);
+        try {
+            unzip.Unzip(path("a.zip"), target());
+            QFAIL("no overflow");
+        } catch (const ZipError &error) {
+            QCOMPARE(error.number, 6L);
+            QCOMPARE(error.description, QString("Overflow"));
+            QCOMPARE(error.source, QString("CGUnZipFiles::Unzip"));
+        }
+        QVERIFY(!QFileInfo::exists(target() + "/a.txt"));
+    }
+
+    void unzipWithEmptyTextsUsesTheProperties()
+    {
+        QVERIFY(ZipArchiveBuilder(path("first.zip")).file("one.txt", "1").close());
+        QVERIFY(ZipArchiveBuilder(path("second.zip")).file("two.txt", "2").close());
+        CGUnzipFiles unzip;
+        unzip.setZipFileName(path("first.zip"));
+        unzip.setExtractDir(target());
+        QCOMPARE(unzip.Unzip(), 0L);
+        QCOMPARE(content(target() + "/one.txt"), QByteArray("1"));
+
+        QCOMPARE(unzip.Unzip(path("second.zip"), QString()), 0L);
+        QCOMPARE(unzip.ZipFileName(), path("second.zip"));
+        QCOMPARE(unzip.ExtractDir(), target());
+        QCOMPARE(content(target() + "/two.txt"), QByteArray("2"));
+    }
+
+    // Names that try to leave the folder, with and without folder names kept.
+    void memberNamesStayInsideTheFolder_data()
+    {
+        QTest::addColumn<bool>("honorDirectories");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<long>("result");
+        QTest::newRow("folders kept")
+            << true
+            << QStringList{"a", "a/b", "a/b/deep.txt", "b", "b/two.txt", "first", "first/dup.txt", "plain.txt",
+                           "second", "second/dup.txt"}
+            << 1L;
+        QTest::newRow("base names only")
+            << false << QStringList{"abs.txt", "b", "deep.txt", "drive.txt", "dup.txt", "plain.txt", "two.txt", "x.txt"}
+            << 0L;
+    }
+    void memberNamesStayInsideTheFolder()
+    {
+        QFETCH(bool, honorDirectories);
+        QFETCH(QStringList, expected);
+        QFETCH(long, result);
+        QVERIFY(ZipArchiveBuilder(path("names.zip"))
+                    .file("plain.txt", "plain")
+                    .file("a/b/deep.txt", "deep")
+                    .file("../x.txt", "escape")
+                    .file("/tmp/abs.txt", "absolute")
+                    .file("a\\..\\b", "backslash dots")
+                    .file("C:/drive.txt", "drive")
+                    .file("b\\two.txt", "two")
+                    .file("first/dup.txt", "first")
+                    .file("second/dup.txt", "second")
+                    .close());
+        CGUnzipFiles unzip;
+        unzip.setHonorDirectories(honorDirectories);
+        QCOMPARE(unzip.Unzip(path("names.zip"), target()), result);
+        if (honorDirectories) {
+            QVERIFY(unzip.GetLastMessage().contains("../x.txt: the name leads outside the folder"));
+        } else {
+            QCOMPARE(content(target() + "/dup.txt"), QByteArray("second"));
+            QCOMPARE(content(target() + "/b"), QByteArray("backslash dots"));
+        }
+        QCOMPARE(filesBelow(target()), expected);
+        QVERIFY(!QFileInfo::exists(m_dir->filePath("x.txt")));
+        QVERIFY(!QFileInfo::exists("/tmp/abs.txt") || content("/tmp/abs.txt") != "absolute");
+    }
+
+    void linkMembersAreNeverMade()
+    {
+        QVERIFY(ZipArchiveBuilder(path("link.zip")).link("evil", "/etc/passwd").file("evil/inside.txt", "x").file("ok.txt", "ok").close());
+        CGUnzipFiles unzip;
+        QCOMPARE(unzip.Unzip(path("link.zip"), target()), CodeModule::UnzipResult::Warning);
+        QVERIFY(!QFileInfo(target() + "/evil").isSymLink());
+        QCOMPARE(content(target() + "/ok.txt"), QByteArray("ok"));
+        QVERIFY(unzip.GetLastMessage().contains("evil: a link is not unpacked"));
+    }
+
+    void existingLinksAreNotWrittenThrough()
+    {
+        QTemporaryDir outside;
+        QVERIFY(write(outside.filePath("victim.txt"), "keep"));
+        QVERIFY(QDir().mkpath(target()));
+        QVERIFY(QFile::link(outside.path(), target() + "/sub"));
+        QVERIFY(QFile::link(outside.filePath("victim.txt"), target() + "/top.txt"));
+        QVERIFY(ZipArchiveBuilder(path("links.zip")).file("sub/victim.txt", "overwritten").file("top.txt", "new").close());
+
+        CGUnzipFiles unzip;
+        QCOMPARE(unzip.Unzip(path("links.zip"), target()), CodeModule::UnzipResult::Warning);
+        QCOMPARE(content(outside.filePath("victim.txt")), QByteArray("keep"));
+        // The link itself is replaced by the file, its target is untouched.
+        QVERIFY(!QFileInfo(target() + "/top.txt").isSymLink());
+        QCOMPARE(content(target() + "/top.txt"), QByteArray("new"));
+    }
+
+    void executeBitsComeOnlyFromUnixMembers()
+    {
+        QVERIFY(ZipArchiveBuilder(path("modes.zip"))
+                    .file("tool", "#!/bin/sh\n", 04777)
+                    .file("plain", "p", 0600)
+                    .file("dos.exe", "MZ", 0, ZIP_OPSYS_DOS)
+                    .close());
+        CGUnzipFiles unzip;
+        QCOMPARE(unzip.Unzip(path("modes.zip"), target()), 0L);
+        QCOMPARE(QFileInfo(target() + "/tool").permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                     | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QVERIFY(!(QFileInfo(target() + "/plain").permissions() & (QFile::ReadOther | QFile::ExeOwner)));
+        QVERIFY(!(QFileInfo(target() + "/dos.exe").permissions() & QFile::ExeOwner));
+    }
+
+    void aDamagedMemberPlacesNothing()
+    {
+        QVERIFY(ZipArchiveBuilder(path("good.zip")).file("first.txt", QByteArray(4000, 'a')).file("second.txt", QByteArray(4000, 'b')).close());
+        QByteArray archive = content(path("good.zip"));
+        const qsizetype second = archive.indexOf("second.txt");
+        QVERIFY(second > 0);
+        archive[second + 20] = archive[second + 20] ^ 0x55; // inside the second member's data
+        QVERIFY(write(path("damaged.zip"), archive));
+        QVERIFY(write(target() + "/first.txt", "old"));
+
+        CGUnzipFiles unzip;
+        QCOMPARE(unzip.Unzip(path("damaged.zip"), target()), CodeModule::UnzipResult::Error);
+        QCOMPARE(content(target() + "/first.txt"), QByteArray("old"));
+        QCOMPARE(filesBelow(target()), QStringList{"first.txt"});
+        QVERIFY(unzip.GetLastMessage().contains("second.txt"));
+    }
+
+    void notAnArchive_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("text") << QByteArray("this is no archive at all");
+    }
+    void notAnArchive()
+    {
+        QFETCH(QByteArray, bytes);
+        if (!bytes.isEmpty())
+            QVERIFY(write(path("bad.zip"), bytes));
+        CGUnzipFiles unzip;
+        QCOMPARE(unzip.Unzip(path("bad.zip"), target()), CodeModule::UnzipResult::NoArchive);
+        QVERIFY(unzip.GetLastMessage().startsWith("error: cannot open zipfile [ " + path("bad.zip") + " ]"));
+    }
+
+    void replaceCallbackAsksBeforeOverwriting_data()
+    {
+        QTest::addColumn<QList<Prompt::Answer>>("answers");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("yes, yes") << QList<Prompt::Answer>{Prompt::Answer::Yes, Prompt::Answer::Yes} << QByteArray("new1") << QByteArray("new2") << 2;
+        QTest::newRow("no, yes") << QList<Prompt::Answer>{Prompt::Answer::No, Prompt::Answer::Yes} << QByteArray("old1") << QByteArray("new2") << 2;
+        QTest::newRow("cancel leaves every further file") << QList<Prompt::Answer>{Prompt::Answer::Cancel} << QByteArray("old1") << QByteArray("old2") << 1;
+    }
+    void replaceCallbackAsksBeforeOverwriting()
+    {
+        QFETCH(QList<Prompt::Answer>, answers);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(int, boxes);
+        QVERIFY(ZipArchiveBuilder(path("r.zip")).file("one.txt", "new1").file("two.txt", "new2").file("three.txt", "new3").close());
+        QVERIFY(write(target() + "/one.txt", "old1"));
+        QVERIFY(write(target() + "/two.txt", "old2"));
+        for (const Prompt::Answer answer : answers)
+            m_prompter->queueAnswer(answer);
+        CGUnzipFiles unzip;
+        unzip.setOverWriteFiles(false);
+        unzip.setPromptOverwrite(true);
+        QCOMPARE(unzip.Unzip(path("r.zip"), target()), 0L);
+        QCOMPARE(content(target() + "/one.txt"), first);
+        QCOMPARE(content(target() + "/two.txt"), second);
+        QCOMPARE(content(target() + "/three.txt"), QByteArray("new3"));
+        QCOMPARE(m_prompter->shown().size(), boxes);
+        const ScriptedPrompter::Shown box = m_prompter->shown().first();
+        QCOMPARE(box.text, "Overwrite " + target() + "/one.txt?");
+        QCOMPARE(box.title, QString("VBUnZip32 - File Already Exists!"));
+        QCOMPARE(box.icon, Prompt::Icon::Exclamation);
+        QCOMPARE(box.buttons, Prompt::Buttons::YesNoCancel);
+    }
+
+    void withoutOverwriteAndPromptExistingFilesStay()
+    {
+        QVERIFY(ZipArchiveBuilder(path("n.zip")).file("one.txt", "new").close());
+        QVERIFY(write(target() + "/one.txt", "old"));
+        CGUnzipFiles unzip;
+        unzip.setOverWriteFiles(false);
+        QCOMPARE(unzip.Unzip(path("n.zip"), target()), 0L);
+        QCOMPARE(content(target() + "/one.txt"), QByteArray("old"));
+        QVERIFY(m_prompter->shown().isEmpty());
+    }
+
+    // The box runs a real nested event loop: a timer that fires meanwhile must not disturb the run.
+    void replaceBoxWithEventsArriving()
+    {
+        QVERIFY(ZipArchiveBuilder(path("r.zip")).file("one.txt", "new").close());
+        QVERIFY(write(target() + "/one.txt", "old"));
+        m_prompter->setNestedLoop(100);
+        m_prompter->queueAnswer(Prompt::Answer::Yes);
+        bool fired = false;
+        m_prompter->whileNextBoxIsUp([&] { QTimer::singleShot(0, [&] { fired = true; }); });
+        CGUnzipFiles unzip;
+        unzip.setOverWriteFiles(false);
+        unzip.setPromptOverwrite(true);
+        QCOMPARE(unzip.Unzip(path("r.zip"), target()), 0L);
+        QVERIFY(fired);
+        QCOMPARE(content(target() + "/one.txt"), QByteArray("new"));
+    }
+
+    // An archive made by Info-ZIP's zip: folders, a Unix execute bit, and an encrypted one.
+    void archiveOfInfoZip()
+    {
+        const QString source = path("src");
+        QVERIFY(write(source + "/top.txt", "top"));
+        QVERIFY(write(source + "/nested/deeper/leaf.txt", "leaf"));
+        QVERIFY(write(source + "/run.sh", "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(source + "/run.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(infoZip(source, {"-q", "-r", path("info.zip"), "."}));
+
+        CGUnzipFiles unzip;
+        unzip.setMessageLevel(0);
+        QCOMPARE(unzip.Unzip(path("info.zip"), target()), 0L);
+        QCOMPARE(content(target() + "/nested/deeper/leaf.txt"), QByteArray("leaf"));
+        QCOMPARE(content(target() + "/top.txt"), QByteArray("top"));
+        QVERIFY(QFileInfo(target() + "/run.sh").permissions() & QFile::ExeOwner);
+        QVERIFY(unzip.GetLastMessage().contains("  inflating: nested/deeper/leaf.txt"));
+        QVERIFY(filesBelow(target()).filter(".unzip-").isEmpty());
+    }
+
+    void passwordCallback_data()
+    {
+        QTest::addColumn<QList<std::optional<QString>>>("inputs");
+        QTest::addColumn<long>("result");
+        QTest::addColumn<int>("prompts");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("right") << QList<std::optional<QString>>{QString("s3cret")} << 0L << 1 << false;
+        QTest::newRow("wrong, then right") << QList<std::optional<QString>>{QString("nope"), QString("s3cret")} << 0L << 2 << false;
+        QTest::newRow("empty: no second box") << QList<std::optional<QString>>{QString()} << 1L << 1 << true;
+        QTest::newRow("cancelled") << QList<std::optional<QString>>{std::nullopt} << 1L << 1 << true;
+    }
+    void passwordCallback()
+    {
+        QFETCH(QList<std::optional<QString>>, inputs);
+        QFETCH(long, result);
+        QFETCH(int, prompts);
+        QFETCH(bool, refused);
+        const QString source = path("src");
+        QVERIFY(write(source + "/secret1.txt", "one"));
+        QVERIFY(write(source + "/secret2.txt", "two"));
+        QVERIFY(infoZip(source, {"-q", "-P", "s3cret", path("locked.zip"), "secret1.txt", "secret2.txt"}));
+        for (const auto &input : inputs)
+            m_prompter->queueInput(input);
+
+        CGUnzipFiles unzip;
+        QCOMPARE(unzip.Unzip(path("locked.zip"), target()), result);
+        QCOMPARE(m_prompter->shown().size(), prompts);
+        QCOMPARE(m_prompter->shown().first().text, QString("Please Enter The Password!"));
+        QCOMPARE(m_prompter->shown().first().kind, QString("password"));
+        QCOMPARE(CodeModule::shared().PasswordRefused, refused);
+        QCOMPARE(QFileInfo::exists(target() + "/secret2.txt"), !refused);
+        if (!refused)
+            QCOMPARE(content(target() + "/secret1.txt"), QByteArray("one"));
+    }
+
+    void testZipReadsWithoutWriting()
+    {
+        QVERIFY(ZipArchiveBuilder(path("t.zip")).file("a.txt", "a").close());
+        CGUnzipFiles unzip;
+        unzip.setTestZip(true);
+        QCOMPARE(unzip.Unzip(path("t.zip"), target()), 0L);
+        QVERIFY(!QFileInfo::exists(target() + "/a.txt"));
+        QVERIFY(unzip.GetLastMessage().contains("No errors detected in compressed data of " + path("t.zip")));
+    }
+
+    void dateRules_data()
+    {
+        QTest::addColumn<bool>("freshen");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("ExtractOnlyNewer: new and newer") << false << QStringList{"new.txt", "newer.txt"};
+        QTest::newRow("ExtractNewer: newer files in place") << true << QStringList{"newer.txt"};
+    }
+    void dateRules()
+    {
+        QFETCH(bool, freshen);
+        QFETCH(QStringList, expected);
+        QVERIFY(ZipArchiveBuilder(path("d.zip")).file("new.txt", "n").file("newer.txt", "n").file("older.txt", "n").close());
+        QVERIFY(write(target() + "/newer.txt", "o"));
+        QVERIFY(write(target() + "/older.txt", "o"));
+        QFile old(target() + "/newer.txt");
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        old.close();
+        QFile future(target() + "/older.txt");
+        QVERIFY(future.open(QIODevice::ReadWrite));
+        QVERIFY(future.setFileTime(QDateTime::currentDateTime().addDays(2), QFileDevice::FileModificationTime));
+        future.close();
+
+        CGUnzipFiles unzip;
+        if (freshen)
+            unzip.setExtractNewer(true);
+        else
+            unzip.setExtractOnlyNewer(true);
+        QCOMPARE(unzip.Unzip(path("d.zip"), target()), 0L);
+        QStringList unpacked;
+        for (const char *name : {"new.txt", "newer.txt", "older.txt"}) {
+            if (content(target() + "/" + QString(name)) == "n")
+                unpacked << name;
+        }
+        QCOMPARE(unpacked, expected);
+    }
+
+    void blanksBecomeUnderscores()
+    {
+        QVERIFY(ZipArchiveBuilder(path("s.zip")).file("my folder/a file.txt", "x").close());
+        CGUnzipFiles unzip;
+        unzip.setSpaceToUnderScore(true);
+        QCOMPARE(unzip.Unzip(path("s.zip"), target()), 0L);
+        QCOMPARE(content(target() + "/my_folder/a_file.txt"), QByteArray("x"));
+    }
+};
+
+QTEST_MAIN(TestUnzipFiles)
+#include "tst_unzipfiles.moc"
