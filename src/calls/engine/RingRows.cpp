@@ -4,6 +4,7 @@
 #include "core/data/CommonDB.h"
 #include "core/common/Prompter.h"
 
+#include <QPointer>
 #include <algorithm>
 
 bool RingRow::isIdle() const
@@ -96,8 +97,10 @@ void RingRows::Ext_Click(int index, bool ticked)
 
 void RingRows::Text1_LostFocus(int index, bool callerIdToPos)
 {
+    const QPointer<RingRows> alive(this); // the refusal box runs the event loop
     if (!saveBox(index, &RingRow::extension, QStringLiteral("Ext"), QStringLiteral("Please Input extension"))) {
-        emit focusRequested(index, Box::Text1);
+        if (alive)
+            emit focusRequested(index, Box::Text1);
         return;
     }
     if (callerIdToPos && m_rows[index].posHost.isEmpty())

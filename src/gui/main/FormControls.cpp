@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTreeView>
 
 namespace {
@@ -27,19 +28,28 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut && !m_running) {
-            if (isUsersMove(static_cast<QFocusEvent *>(event)->reason())) {
-                m_running = true;
-                m_handler();
-                m_running = false;
-            }
+        if (event->type() == QEvent::FocusOut && !m_running &&
+            isUsersMove(static_cast<QFocusEvent *>(event)->reason())) {
+            // The handler runs once the focus change is complete: a box it shows runs the event loop, and the
+            // window may even be closed meanwhile, which the focus change itself must not see. A call still
+            // waiting when the widget goes away goes with it.
+            m_running = true;
+            QMetaObject::invokeMethod(this, &LostFocusFilter::run, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void run()
+    {
+        const QPointer<LostFocusFilter> alive(this);
+        m_handler();
+        if (alive)
+            m_running = false;
+    }
+
     std::function<void()> m_handler;
-    bool m_running = false;
+    bool m_running = false; // from the focus change until the handler has returned
 };
 
 } // namespace

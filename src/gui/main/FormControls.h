@@ -31,9 +31,10 @@ inline QString element(const QString &array, int index)
 // must be set).
 void setUpReportView(QTreeView *view, std::initializer_list<int> widthsInTwips);
 
-// Runs `handler` when the user moves the focus away from the widget (a click, a key, a shortcut). A box
-// or window coming up, or a widget going away, does not count, and while the handler runs (a box it
-// shows, the focus it puts back) the widget's focus changes are not handled again.
+// Runs `handler` after the user moved the focus away from the widget (a click, a key, a shortcut), from
+// the event loop once the focus change is complete. A box or window coming up, or a widget going away,
+// does not count, and until the handler has returned (a box it shows, the focus it puts back) the
+// widget's focus changes are not handled again.
 void onLostFocus(QWidget *widget, std::function<void()> handler);
 
 } // namespace FormControls

@@ -397,11 +397,31 @@ private slots:
 
         main->Ext[5]->setFocus(Qt::TabFocusReason);
 
+        QTRY_COMPARE(prompter().texts().size(), 1);
+        QTest::qWait(20); // nothing more comes
         QCOMPARE(prompter().texts(), QStringList{"Please Input extension"});
         QCOMPARE(prompter().mostOpenBoxes(), 1);
         QCOMPARE(QApplication::focusWidget(), main->Text1[3]);
         QCOMPARE(tabs()->currentIndex(), 0);
         QCOMPARE(CommonDB::DLookup("Ext", "RingExt", false, "[ID] = 3;", true).toString(), QString());
+    }
+
+    void windowDeletedWhileTheRefusalBoxIsUp()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        MainTab *main = m_form->mainTab;
+        main->Ext[3]->setChecked(true);
+        main->Text1[3]->setFocus();
+        main->Text1[3]->clear();
+        QPointer<CallControlForm> form(m_form.release());
+        prompter().setNestedLoop(100);
+        prompter().whileNextBoxIsUp([&] { form->deleteLater(); });
+
+        main->Ext[5]->setFocus(Qt::TabFocusReason);
+
+        QTRY_VERIFY(form.isNull());
+        QCOMPARE(prompter().texts(), QStringList{"Please Input extension"});
     }
 
     void ringRowBoxesAreBound()
@@ -477,7 +497,7 @@ private slots:
         m_form->setupTab->DtmfCt->setFocus();
         m_form->setupTab->DtmfCt->setText("3");
         m_form->setupTab->Username->setFocus(Qt::TabFocusReason);
-        QCOMPARE(globalSetting("DTMFLength"), QStringLiteral("3"));
+        QTRY_COMPARE(globalSetting("DTMFLength"), QStringLiteral("3"));
         QCOMPARE(m_form->handling().dtmfHandler().DtmfCt(), QStringLiteral("3"));
     }
 
