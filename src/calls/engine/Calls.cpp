@@ -20,7 +20,8 @@ Calls::Calls(QObject *parent) : QObject(parent)
 
 void Calls::InitCallArrays()
 {
-    m_callTable = {CallRow()};
+    m_spareRow = CallRow();
+    m_callTable.clear();
     m_ringCallTable = QList<RingSlot>(RingSlotCount);
     m_audio.clear();
 }
@@ -45,22 +46,19 @@ void Calls::RemoveCall(int row)
 {
     if (row < 1 || row > CallCount())
         return;
-    m_callTable.removeAt(row);
+    m_callTable.removeAt(row - 1);
 }
 
 int Calls::find_caller(const QString &callId) const
 {
-    for (int row = CallCount(); row >= 1; --row) {
-        if (m_callTable[row].callId == callId)
-            return row;
-    }
-    return 0;
+    return m_callTable.indexOfLast(callId) + 1;
 }
 
 QString Calls::GetConnectedCallID() const
 {
+    // The longest-waiting caller: the walk follows the order of arrival and stops at the first one.
     for (int row = 1; row <= CallCount(); ++row) {
-        const CallRow &call = m_callTable[row];
+        const CallRow &call = callRow(row);
         if (call.state == ConnectedText && !call.isHandedOver())
             return call.callId;
     }
@@ -105,11 +103,7 @@ void Calls::AddAudioCall(const QString &callId, const QString &phase)
 int Calls::FindAudioCall(const QString &callId)
 {
     showAudioCount(int(m_audio.size()));
-    for (int row = 0; row < m_audio.size(); ++row) {
-        if (m_audio[row].callId == callId)
-            return row;
-    }
-    return -1;
+    return m_audio.indexOfFirst(callId);
 }
 
 void Calls::DeleteAudioCall(int row)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calls/engine/IndexedRows.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -77,13 +79,13 @@ public:
     int FindAudioCall(const QString &callId);
     void DeleteAudioCall(int row);
 
-    int CallCount() const { return int(m_callTable.size()) - 1; }
-    CallRow &callRow(int row) { return m_callTable[row]; }
-    const CallRow &callRow(int row) const { return m_callTable[row]; }
+    int CallCount() const { return m_callTable.size(); }
+    CallRow &callRow(int row) { return row == 0 ? m_spareRow : m_callTable[row - 1]; }
+    const CallRow &callRow(int row) const { return row == 0 ? m_spareRow : m_callTable[row - 1]; }
     RingSlot &ringSlot(int slot) { return m_ringCallTable[slot]; }
     const RingSlot &ringSlot(int slot) const { return m_ringCallTable[slot]; }
     AudioRow &audioRow(int row) { return m_audio[row]; }
-    const QList<AudioRow> &AUDIO() const { return m_audio; }
+    const IndexedRows<AudioRow> &AUDIO() const { return m_audio; }
 
     int HandedOverCount = 0; // callers joined or transferred and not yet closed
     QString ArrivedCallCounter = QStringLiteral("0");
@@ -97,8 +99,9 @@ signals:
 private:
     void showAudioCount(int count);
 
-    QList<CallRow> m_callTable;
+    CallRow m_spareRow; // row 0
+    IndexedRows<CallRow> m_callTable; // rows 1 to CallCount
     QList<RingSlot> m_ringCallTable;
-    QList<AudioRow> m_audio;
+    IndexedRows<AudioRow> m_audio;
     QString m_label39;
 };

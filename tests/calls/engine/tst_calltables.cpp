@@ -43,6 +43,26 @@ private slots:
         QCOMPARE(calls.GetConnectedCallID(), QStringLiteral("12"));
     }
 
+    // Rows are found through an index: it must follow removals at the front, in the middle and of one of
+    // two rows with the same id.
+    void searchesFollowRemovals()
+    {
+        Calls calls;
+        for (const char *id : {"10", "11", "10", "12", "13"})
+            calls.AddCall(QString::fromLatin1(id), QString(), QStringLiteral("Start"), QString());
+        calls.RemoveCall(1); // the first "10"
+        QCOMPARE(calls.find_caller(QStringLiteral("10")), 2);
+        QCOMPARE(calls.find_caller(QStringLiteral("13")), 4);
+        calls.RemoveCall(2); // the second "10"
+        QCOMPARE(calls.find_caller(QStringLiteral("10")), 0);
+        QCOMPARE(calls.find_caller(QStringLiteral("12")), 2);
+        calls.AddCall(QStringLiteral("10"), QString(), QStringLiteral("Start"), QString());
+        QCOMPARE(calls.find_caller(QStringLiteral("10")), 4);
+        QCOMPARE(calls.callRow(calls.find_caller(QStringLiteral("13"))).callId, QStringLiteral("13"));
+        calls.InitCallArrays();
+        QCOMPARE(calls.find_caller(QStringLiteral("13")), 0);
+    }
+
     void removingKeepsTheSpareRow()
     {
         Calls calls;
