@@ -22,7 +22,7 @@ struct TestCall
 };
 
 // The state of the two test calls that the main window's test panel binds. The call-state handling
-// writes it; the panel's buttons (a later piece) drive it too.
+// writes it; the panel's buttons (TestCallCommands) drive it too.
 class TestCallPanel : public QObject
 {
     Q_OBJECT
