@@ -5,6 +5,7 @@
 #include "platform/callcontrol/CallControl.h"
 #include "calls/engine/DialogLog.h"
 #include "core/common/Prompter.h"
+#include "core/logs/Log.h"
 
 CallHandling::CallHandling(CallControl &component, QObject *parent)
     : QObject(parent), m_engine(component), m_dtmfHandler(m_engine)
@@ -87,7 +88,8 @@ void CallHandling::cCallControl_MailArrived(const QString &text, const QString &
     const QString message = QStringLiteral("MailArrived: ") + text + QStringLiteral(", caller: ") + caller +
                             QStringLiteral(", time: ") + time + QStringLiteral(", duration: ") +
                             BasicText::Str(duration) + QStringLiteral(", id: ") + BasicText::Str(id);
-    AppContext::instance().prompter().message({message, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
+    if (!m_mailBox.show({message, QString(), Prompt::Icon::None, Prompt::Buttons::Ok}))
+        Log::WriteLog(message, QStringLiteral("call control main"));
 }
 
 void CallHandling::SendCallerID(const QString &legId, int ringRow)

@@ -5,6 +5,7 @@
 #include "calls/engine/ConnectionPanel.h"
 #include "calls/dtmf/DtmfHandler.h"
 #include "calls/pos/PosLink.h"
+#include "core/common/SingleBox.h"
 
 #include <QObject>
 
@@ -58,4 +59,6 @@ private:
     DtmfHandler m_dtmfHandler;
     ConnectionPanel m_connectionPanel;
     bool m_tcpStatus = false;
+    // Mail that arrives while its box is up goes to the general log instead of a box on top of it.
+    SingleBox m_mailBox;
 };

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <utility>
@@ -163,8 +164,17 @@ void NetworkCallControl::keep(const Incoming &incoming)
 void NetworkCallControl::deliverEvents()
 {
     m_deliveryPosted = false;
-    while (!m_events.isEmpty())
+    // A delivery under way (its handler is in a box) takes what is left once the box closes.
+    if (m_deliveryDepth >= MaxNestedDeliveries)
+        return;
+    const QPointer<NetworkCallControl> alive(this);
+    ++m_deliveryDepth;
+    while (!m_events.isEmpty()) {
         emitEvent(m_events.dequeue());
+        if (!alive)
+            return; // a handler deleted the component
+    }
+    --m_deliveryDepth;
 }
 
 void NetworkCallControl::emitEvent(const Incoming &incoming)

@@ -21,6 +21,9 @@ public:
     static constexpr int DefaultConnectTimeoutSeconds = 10;
     // The longest line the PBX may send, LF included; a longer one drops the link.
     static constexpr qsizetype MaxLineBytes = 64 * 1024;
+    // A handler's box runs an event loop, and events that arrive meanwhile are handed out inside it;
+    // deliveries nest no deeper than this, and later events wait until a box closes.
+    static constexpr int MaxNestedDeliveries = 3;
 
     explicit NetworkCallControl(QObject *parent = nullptr);
     ~NetworkCallControl() override;
@@ -77,6 +80,7 @@ private:
     bool m_closing = false;
     bool m_loggedIn = false;
     bool m_deliveryPosted = false;
+    int m_deliveryDepth = 0;
     int m_replyTimeoutMs = DefaultReplyTimeoutMs;
     QString m_caFile;
     qint64 m_lastSeq = 0;

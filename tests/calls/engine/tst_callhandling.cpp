@@ -251,6 +251,40 @@ private slots:
         QCOMPARE(box.buttons, Prompt::Buttons::Ok);
     }
 
+    // A box runs an event loop: mail that arrives while the mail box is up is logged, not stacked on it.
+    void mailArrivingWhileItsBoxIsUpIsLogged()
+    {
+        m_prompter->setNestedLoop(100);
+        m_prompter->whileNextBoxIsUp([this] {
+            emit m_pbx->MailArrived(QStringLiteral("second"), QStringLiteral("5552"), QStringLiteral("12:01"), 7, 2);
+        });
+        emit m_pbx->MailArrived(QStringLiteral("first"), QStringLiteral("5551"), QStringLiteral("12:00"), 42, 1);
+
+        QCOMPARE(m_prompter->texts(), QStringList{"MailArrived: first, caller: 5551, time: 12:00, duration:  42, id:  1"});
+        QCOMPARE(m_prompter->mostOpenBoxes(), 1);
+        QString log;
+        for (const QFileInfo &file : QDir(m_folder.path()).entryInfoList(QDir::Files)) {
+            QFile content(file.filePath());
+            QVERIFY(content.open(QIODevice::ReadOnly));
+            log += QString::fromUtf8(content.readAll());
+        }
+        QVERIFY2(log.contains("\tcall control main\t")
+                     && log.contains("\tMailArrived: second, caller: 5552, time: 12:01, duration:  7, id:  2\r\n"),
+                 qPrintable(log));
+
+        emit m_pbx->MailArrived(QStringLiteral("third"), QStringLiteral("5553"), QStringLiteral("12:02"), 1, 3);
+        QCOMPARE(m_prompter->shown().size(), 2); // the box is there again once the first one closed
+    }
+
+    void mailBoxMayOutliveTheCallHandling()
+    {
+        m_prompter->setNestedLoop(50);
+        m_prompter->whileNextBoxIsUp([this] { m_handling.reset(); });
+        emit m_pbx->MailArrived(QStringLiteral("first"), QStringLiteral("5551"), QStringLiteral("12:00"), 42, 1);
+        QCOMPARE(m_prompter->shown().size(), 1);
+        QVERIFY(!m_handling);
+    }
+
     void requestFailedChangesNothing()
     {
         QSignalSpy changes(&m_handling->connectionPanel(), &ConnectionPanel::changed);

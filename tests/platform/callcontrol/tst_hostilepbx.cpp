@@ -1,5 +1,6 @@
 #include "platform/callcontrol/NetworkCallControl.h"
 #include "platform/callcontrol/ProtocolCodec.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -129,7 +130,7 @@ private:
 } // namespace
 
 // The component against a PBX that does what no PBX should: endless lines, replies nobody asked for,
-// events named like the component's own markers.
+// events named like the component's own markers, events dripping while a handler's box is up.
 class HostilePbxTest : public QObject
 {
     Q_OBJECT
@@ -214,6 +215,32 @@ private slots:
 
         QVERIFY2(grownKiB < 24 * 1024, qPrintable(QString::number(grownKiB)));
         QVERIFY(m_component->CloseCall(QStringLiteral("1001")));
+    }
+
+    void eventsDrippingWhileBoxesAreUpNestBoundedAndKeepTheirOrder()
+    {
+        constexpr int Count = 30;
+        ScriptedPrompter boxes;
+        boxes.setNestedLoop(60);
+        QStringList handled;
+        connect(m_component.get(), &CallControl::CallStateChanged, this, [&](const QString &callId, int) {
+            handled.append(callId);
+            boxes.message({callId, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
+        });
+        QStringList sent;
+        QTimer drip;
+        connect(&drip, &QTimer::timeout, this, [&] {
+            sent.append(QString::number(1000 + sent.size()));
+            m_pbx->sendEvent(QStringLiteral("CallStateChanged"), {{"callId", sent.last()}, {"state", 1}});
+            if (sent.size() == Count)
+                drip.stop();
+        });
+        drip.start(10);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), Count, 20000);
+
+        QCOMPARE(handled, sent);
+        QCOMPARE(boxes.mostOpenBoxes(), NetworkCallControl::MaxNestedDeliveries); // handled while boxes are up
+        QTRY_COMPARE(boxes.openBoxes(), 0);
     }
 };
 
