@@ -11,7 +11,6 @@ const QString RingDisplayName = QStringLiteral("Orbelo Call Control");
 const QString RingCaller = QStringLiteral("00");
 const QString StopFile;
 constexpr qint16 StopCount = 0;
-constexpr int SecondsPerDay = 24 * 60 * 60;
 
 QString queuePositionFile(const QString &phase, int row)
 {

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+inline constexpr int SecondsPerDay = 24 * 60 * 60;
+
 // Where the program reads the time for anything that goes into a file or a decision.
 class Clock
 {

@@ -4,6 +4,7 @@
 #include "core/common/Clock.h"
 #include "core/common/GenPurp.h"
 #include "core/common/Prompter.h"
+#include "core/common/RuntimeError.h"
 #include "core/common/StringTable.h"
 #include "platform/callcontrol/CdrRecord.h"
 
@@ -29,15 +30,10 @@ QString cdrDescription()
 }
 
 // The run-time error a CDR conversion ran into, as the error line reports it.
-struct Failure
-{
-    int number = 0;
-    QString description;
-};
-
-const Failure TypeMismatch{13, QStringLiteral("Type mismatch")};
-const Failure Overflow{6, QStringLiteral("Overflow")};
-const Failure WrongArgumentCount{450, QStringLiteral("Wrong number of arguments or invalid property assignment")};
+using Failure = RuntimeError;
+using RuntimeErrors::Overflow;
+using RuntimeErrors::TypeMismatch;
+using RuntimeErrors::WrongArgumentCount;
 
 struct Converted
 {
@@ -52,7 +48,7 @@ std::optional<Failure> readSeconds(const QString &text, double &seconds)
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
         return TypeMismatch;
-    if (std::abs(value) > LastDay * 86400.0)
+    if (std::abs(value) > LastDay * SecondsPerDay)
         return Overflow;
     seconds = value;
     return std::nullopt;
@@ -75,7 +71,7 @@ Converted convertDuration(const QString &text)
     if (const std::optional<Failure> failure = readSeconds(text, seconds))
         return {{}, failure};
     // Only the time of day shows: a day or more wraps, and a negative span shows its size.
-    const qint64 secondOfDay = qRound64(std::abs(seconds)) % 86400;
+    const qint64 secondOfDay = qRound64(std::abs(seconds)) % SecondsPerDay;
     return {QTime(0, 0).addSecs(int(secondOfDay)).toString(QStringLiteral("hh:mm:ss")), std::nullopt};
 }
 

@@ -8,6 +8,7 @@
 #include "calls/dtmf/DtmfEntryWriter.h"
 #include "core/logs/Log.h"
 #include "core/common/Prompter.h"
+#include "core/common/RuntimeError.h"
 #include "core/common/StringTable.h"
 
 #include <QComboBox>
@@ -18,9 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// What a failed id lookup raised here: Null where a number was wanted.
-constexpr long InvalidUseOfNull = 94;
 
 const char ProcedureLabel[] = "Form (FrmAddDTMF)   Sub (BtnOk_Click) ";
 
@@ -83,7 +81,8 @@ void FrmAddDTMF::BtnOK_Click()
 
     const std::optional<long> maxId = DatabaseFunctions::GetMaxDTMFId();
     if (!maxId) {
-        errors.CycleErrorMessage(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        // A failed id lookup gave Null where a number was wanted.
+        errors.CycleErrorMessage(RuntimeErrors::InvalidUseOfNull.number, RuntimeErrors::InvalidUseOfNull.description);
         giveUp(errors);
         return;
     }

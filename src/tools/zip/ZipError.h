@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/RuntimeError.h"
+
 #include <QString>
 
 // An error raised by the archive classes: its number, description and the procedure that raised it, as
@@ -14,5 +16,8 @@ struct ZipError
 
     // Errors of the object-defined range start here.
     static constexpr long ObjectErrorBase = -2147221504L; // 0x80040000
-    static ZipError overflow(const QString &source) { return {6, QStringLiteral("Overflow"), source}; }
+    static ZipError overflow(const QString &source)
+    {
+        return {RuntimeErrors::Overflow.number, RuntimeErrors::Overflow.description, source};
+    }
 };
