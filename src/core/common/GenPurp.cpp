@@ -7,6 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace GenPurp {
 
@@ -89,6 +96,45 @@ QString CleanFileName(const QString &text)
 QString ShortPathName(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+}
+
+bool RenameOver(const QString &from, const QString &to, QString &failure)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+    if (error)
+        failure = QString::fromStdString(error.message());
+    return !error;
+}
+
+bool CopyFileOver(const QString &source, const QString &target, QFile::Permissions permissions, QString &failure)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        failure = input.errorString();
+        return false;
+    }
+    QTemporaryFile replacement(target + QStringLiteral(".XXXXXX"));
+    if (!replacement.open()) {
+        failure = replacement.errorString();
+        return false;
+    }
+    const QByteArray content = input.readAll();
+    if (input.error() != QFileDevice::NoError || replacement.write(content) != content.size() || !replacement.flush()) {
+        failure = input.error() != QFileDevice::NoError ? input.errorString() : replacement.errorString();
+        return false;
+    }
+    // On disk before the rename: a crash must not leave an empty file in the old one's place.
+    if (::fsync(replacement.handle()) != 0) {
+        failure = QString::fromStdString(std::error_code(errno, std::generic_category()).message());
+        return false;
+    }
+    replacement.setPermissions(permissions);
+    replacement.close();
+    if (!RenameOver(replacement.fileName(), target, failure))
+        return false;
+    replacement.setAutoRemove(false);
+    return true;
 }
 
 void DeleteFileIfExists(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 // Small file and folder helpers shared by the program. Paths use "/"; a trailing "\" from a caller
@@ -19,6 +20,14 @@ QString CleanFileName(const QString &text);
 
 // The path itself when it exists (there are no short names here), else "".
 QString ShortPathName(const QString &path);
+
+// Renames `from` over `to` in one step, replacing what was there. False with the reason in `failure`.
+bool RenameOver(const QString &from, const QString &to, QString &failure);
+
+// Copies `source` into a new file beside `target`, puts it on disk with `permissions` and renames it over
+// `target`, so `target` is never missing or half written. False with the reason in `failure`; `target`
+// is then as it was.
+bool CopyFileOver(const QString &source, const QString &target, QFile::Permissions permissions, QString &failure);
 
 // Deletes the file `path` when there is one; never fails.
 void DeleteFileIfExists(const QString &path);

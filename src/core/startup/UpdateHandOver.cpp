@@ -1,26 +1,10 @@
 #include "core/startup/UpdateHandOver.h"
 
+#include "core/common/GenPurp.h"
 #include "core/common/VersionRecord.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
-
-#include <unistd.h>
-
-namespace {
-// Renames over an existing file in one step.
-std::error_code renameOver(const QString &from, const QString &to)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    return error;
-}
-} // namespace
 
 const QString UpdateHandOver::NewBuildName = QStringLiteral("Fenlo.exe");
 const QString UpdateHandOver::SetAsideSuffix = QStringLiteral(".failed");
@@ -53,36 +37,8 @@ UpdateHandOver::Replacement UpdateHandOver::replaceProgram()
 
 bool UpdateHandOver::copyOver(const QString &source, const QString &target)
 {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly)) {
-        m_failure = input.errorString();
-        return false;
-    }
-    QTemporaryFile replacement(target + QStringLiteral(".XXXXXX"));
-    if (!replacement.open()) {
-        m_failure = replacement.errorString();
-        return false;
-    }
-    const QByteArray build = input.readAll();
-    if (input.error() != QFileDevice::NoError || replacement.write(build) != build.size() || !replacement.flush()) {
-        m_failure = input.error() != QFileDevice::NoError ? input.errorString() : replacement.errorString();
-        return false;
-    }
-    // On disk before the rename: a crash must not leave an empty program in the old one's place.
-    if (::fsync(replacement.handle()) != 0) {
-        m_failure = QString::fromStdString(std::error_code(errno, std::generic_category()).message());
-        return false;
-    }
     const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    replacement.setPermissions(QFile::permissions(target) | executable);
-    replacement.close();
-
-    if (const std::error_code error = renameOver(replacement.fileName(), target)) {
-        m_failure = QString::fromStdString(error.message());
-        return false;
-    }
-    replacement.setAutoRemove(false);
-    return true;
+    return GenPurp::CopyFileOver(source, target, QFile::permissions(target) | executable, m_failure);
 }
 
 bool UpdateHandOver::setNewBuildAside()
@@ -90,7 +46,8 @@ bool UpdateHandOver::setNewBuildAside()
     const QString newBuild = newBuildPath();
     if (newBuild.isEmpty())
         return true;
-    return !renameOver(newBuild, newBuild + SetAsideSuffix);
+    QString failure;
+    return GenPurp::RenameOver(newBuild, newBuild + SetAsideSuffix, failure);
 }
 
 bool UpdateHandOver::removeNewBuild()
