@@ -5,8 +5,9 @@
 
 Prompt::Answer ScriptedPrompter::message(const MessageRequest &request)
 {
-    m_shown.append({QStringLiteral("message"), request.text, request.title, request.icon, request.buttons});
-    const Prompt::Answer answer = m_answers.isEmpty() ? defaultAnswer(request.buttons) : m_answers.dequeue();
+    m_shown.append({QStringLiteral("message"), request.text, request.title, request.icon, request.buttons,
+                    request.defaultButton});
+    const Prompt::Answer answer = m_answers.isEmpty() ? defaultAnswer(request) : m_answers.dequeue();
     stayUp();
     return answer;
 }
@@ -16,6 +17,14 @@ std::optional<QString> ScriptedPrompter::input(const InputRequest &request)
     m_shown.append({request.masked ? QStringLiteral("password") : QStringLiteral("input"), request.prompt,
                     request.title, Prompt::Icon::None, Prompt::Buttons::OkCancel});
     std::optional<QString> answer = m_inputs.isEmpty() ? request.defaultText : m_inputs.dequeue();
+    stayUp();
+    return answer;
+}
+
+std::optional<QString> ScriptedPrompter::chooseFolder(const QString &title)
+{
+    m_shown.append({QStringLiteral("folder"), QString(), title, Prompt::Icon::None, Prompt::Buttons::OkCancel});
+    std::optional<QString> answer = m_folders.isEmpty() ? std::nullopt : m_folders.dequeue();
     stayUp();
     return answer;
 }

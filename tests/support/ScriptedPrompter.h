@@ -27,18 +27,22 @@ class ScriptedPrompter final : public Prompter
 public:
     struct Shown
     {
-        QString kind; // "message", "input" or "password"
+        QString kind; // "message", "input", "password" or "folder"
         QString text;
         QString title;
         Prompt::Icon icon = Prompt::Icon::None;
         Prompt::Buttons buttons = Prompt::Buttons::Ok;
+        std::optional<Prompt::Answer> defaultButton = std::nullopt;
     };
 
     Prompt::Answer message(const MessageRequest &request) override;
     std::optional<QString> input(const InputRequest &request) override;
+    // Records a "folder" box; answers from queueFolder, else nothing chosen.
+    std::optional<QString> chooseFolder(const QString &title) override;
 
     void queueAnswer(Prompt::Answer answer) { m_answers.enqueue(answer); }
     void queueInput(std::optional<QString> text) { m_inputs.enqueue(std::move(text)); }
+    void queueFolder(std::optional<QString> folder) { m_folders.enqueue(std::move(folder)); }
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -60,6 +64,7 @@ private:
     QList<Shown> m_shown;
     QQueue<Prompt::Answer> m_answers;
     QQueue<std::optional<QString>> m_inputs;
+    QQueue<std::optional<QString>> m_folders;
     int m_holdMs = 0;
     QQueue<std::function<void()>> m_actions;
     QList<QEventLoop *> m_openLoops;

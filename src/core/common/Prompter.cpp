@@ -17,6 +17,16 @@ Answer Prompter::defaultAnswer(Buttons buttons)
     return Answer::Ok;
 }
 
+Answer Prompter::defaultAnswer(const MessageRequest &request)
+{
+    return request.defaultButton.value_or(defaultAnswer(request.buttons));
+}
+
+std::optional<QString> Prompter::chooseFolder(const QString &)
+{
+    return std::nullopt;
+}
+
 const char *AutoPrompter::EnvironmentVariable = "ORBELO_AUTO_PROMPT";
 
 AutoPrompter::AutoPrompter(QString transcriptPath) : m_transcriptPath(std::move(transcriptPath)) {}
@@ -24,7 +34,7 @@ AutoPrompter::AutoPrompter(QString transcriptPath) : m_transcriptPath(std::move(
 Answer AutoPrompter::message(const MessageRequest &request)
 {
     record(QStringLiteral("message"), request.title, request.text);
-    return defaultAnswer(request.buttons);
+    return defaultAnswer(request);
 }
 
 std::optional<QString> AutoPrompter::input(const InputRequest &request)

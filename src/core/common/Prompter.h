@@ -16,6 +16,7 @@ struct MessageRequest
     QString title;
     Prompt::Icon icon = Prompt::Icon::None;
     Prompt::Buttons buttons = Prompt::Buttons::Ok;
+    std::optional<Prompt::Answer> defaultButton = std::nullopt; // none: the first button
 };
 
 struct InputRequest
@@ -33,9 +34,12 @@ public:
     virtual Prompt::Answer message(const MessageRequest &request) = 0;
     // The typed text, or nothing when the user cancelled.
     virtual std::optional<QString> input(const InputRequest &request) = 0;
+    // The folder the user chooses, or nothing. Without a window nothing is chosen.
+    virtual std::optional<QString> chooseFolder(const QString &title);
 
     // The answer that a box gives when nobody is there to press a button.
     static Prompt::Answer defaultAnswer(Prompt::Buttons buttons);
+    static Prompt::Answer defaultAnswer(const MessageRequest &request);
 };
 
 // Headless runs: every box is appended to a file and answered with its default button, so no run ever

@@ -1,5 +1,6 @@
 #include "gui/common/QtPrompter.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +19,20 @@ QMessageBox::Icon toQtIcon(Icon icon)
     case Icon::Information: return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toQtButton(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
 }
 
 QMessageBox::StandardButtons toQtButtons(Buttons buttons)
@@ -51,6 +66,8 @@ Answer fromQtButton(int button)
 Answer QtPrompter::message(const MessageRequest &request)
 {
     QMessageBox box(toQtIcon(request.icon), request.title, request.text, toQtButtons(request.buttons));
+    if (request.defaultButton)
+        box.setDefaultButton(toQtButton(*request.defaultButton));
     return fromQtButton(box.exec());
 }
 
@@ -68,4 +85,12 @@ std::optional<QString> QtPrompter::input(const InputRequest &request)
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+std::optional<QString> QtPrompter::chooseFolder(const QString &title)
+{
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, title);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
 }
