@@ -141,4 +141,32 @@ GifWriter::Animation beatPc()
     return animation;
 }
 
+GifWriter::Animation compaction()
+{
+    constexpr int Width = 93;
+    constexpr int Height = 70;
+    constexpr int Bottom = 64;
+    constexpr int Left = 28;
+    constexpr int BodyWidth = 37;
+    constexpr int HeightOfFrame[] = {44, 38, 32, 26};
+    enum Colour : std::uint8_t { Background, Outline, Body, Press, Band };
+    GifWriter::Animation animation{Width, Height, {{192, 192, 192}, {0, 0, 0}, {0, 128, 128}, {0, 0, 160}, {255, 255, 255}}, {}};
+    for (const int bodyHeight : HeightOfFrame) {
+        Canvas canvas(Width, Height, Background);
+        const int top = Bottom - bodyHeight;
+        canvas.fill(Left, top, BodyWidth, bodyHeight, Body);
+        for (int band = top + 8; band < Bottom - 2; band += 8)
+            canvas.fill(Left + 1, band, BodyWidth - 2, 1, Band);
+        canvas.outline(Left, top, BodyWidth, bodyHeight, 1, Outline);
+        // An arrow on each side presses the file down.
+        for (const int side : {Left - 14, Left + BodyWidth + 4}) {
+            canvas.fill(side + 3, 2, 4, top - 9, Press);
+            for (int row = 0; row < 5; ++row)
+                canvas.fill(side + row, top - 7 + row, 10 - 2 * row, 1, Press);
+        }
+        animation.frames.push_back(canvas.take(15));
+    }
+    return animation;
+}
+
 } // namespace AnimoPictures

@@ -2,7 +2,7 @@
 
 #include "animo/pictures/GifWriter.h"
 
-// The two animated pictures that the wait and about windows show, drawn pixel by pixel.
+// The program's animated pictures, drawn pixel by pixel.
 namespace AnimoPictures {
 
 // "Numbers.gif": a seven-segment digit counting from 0 to 9.
@@ -10,5 +10,9 @@ GifWriter::Animation numbers();
 
 // "beatpc.gif": a small computer screen with a heartbeat trace running across it.
 GifWriter::Animation beatPc();
+
+// The database maintenance window's animation: a database file pressed smaller, 4 frames of 93 by 70
+// pixels, 150 ms each.
+GifWriter::Animation compaction();
 
 } // namespace AnimoPictures

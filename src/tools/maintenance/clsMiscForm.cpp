@@ -1,0 +1,69 @@
+#include "tools/maintenance/clsMiscForm.h"
+
+#include "core/common/AppContext.h"
+#include "core/common/Clock.h"
+#include "core/startup/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+
+namespace {
+
+QDateTime dateAdd(const QString &interval, int amount, const QDateTime &moment)
+{
+    const QString code = interval.toLower();
+    if (code == QLatin1String("yyyy"))
+        return moment.addYears(amount);
+    if (code == QLatin1String("q"))
+        return moment.addMonths(3 * amount);
+    if (code == QLatin1String("m"))
+        return moment.addMonths(amount);
+    if (code == QLatin1String("y") || code == QLatin1String("d") || code == QLatin1String("w"))
+        return moment.addDays(amount);
+    if (code == QLatin1String("ww"))
+        return moment.addDays(7 * qint64(amount));
+    if (code == QLatin1String("h"))
+        return moment.addSecs(3600 * qint64(amount));
+    if (code == QLatin1String("n"))
+        return moment.addSecs(60 * qint64(amount));
+    return moment.addSecs(amount);
+}
+
+QString clockText(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
+void clsMiscForm::Delay(int amount, const QString &interval)
+{
+    const Clock &clock = AppContext::instance().clock();
+    const QString target = clockText(dateAdd(interval, amount, clock.now()));
+    for (;;) {
+        const QString current = clockText(clock.now());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (current > target)
+            return;
+    }
+}
+
+void clsMiscForm::Mini_Delay(qint64 milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents();
+}
+
+bool clsMiscForm::IsAnotherInstance()
+{
+    return !SingleInstance::program().tryAcquire();
+}
+
+QPoint clsMiscForm::CenteredPosition(const QSize &screen, const QSize &window)
+{
+    return {screen.width() / 2 - window.width() / 2, screen.height() / 2 - window.height() / 2};
+}
