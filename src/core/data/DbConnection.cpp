@@ -86,6 +86,26 @@ bool DbConnection::execute(const QString &statement, const QVariantList &values)
     return run(query, statement, values);
 }
 
+bool DbConnection::eachRow(const QString &statement, const QVariantList &values,
+                           const std::function<bool(const QSqlRecord &row)> &visit)
+{
+    QSqlQuery query(m_database);
+    if (!run(query, statement, values))
+        return false;
+    while (query.next()) {
+        if (!visit(query.record()))
+            break;
+    }
+    return true;
+}
+
+QStringList DbConnection::tableNames() const
+{
+    QStringList tables = m_database.tables(QSql::Tables);
+    tables.removeIf([](const QString &name) { return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive); });
+    return tables;
+}
+
 bool DbConnection::beginTransaction()
 {
     m_inTransaction = m_database.transaction();

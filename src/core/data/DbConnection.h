@@ -3,10 +3,13 @@
 #include "core/data/DbError.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 class QSqlError;
 class QSqlQuery;
+class QSqlRecord;
 
 // One QODBC connection for one data-access call. Each has a name no other connection has, so calls can
 // nest (the wait window runs the event loop while a call waits). Every statement runs to its end inside
@@ -28,6 +31,12 @@ public:
     // Every row, each as its column values in order.
     bool allRows(const QString &statement, const QVariantList &values, QList<QVariantList> &rows);
     bool execute(const QString &statement, const QVariantList &values);
+    // Hands each row, with its field names, to `visit` until it returns false. False when the statement
+    // failed; the caller's own failure inside `visit` is the caller's to keep.
+    bool eachRow(const QString &statement, const QVariantList &values,
+                 const std::function<bool(const QSqlRecord &row)> &visit);
+    // The user tables, in the order of the driver's catalog; the engine's own tables are left out.
+    QStringList tableNames() const;
 
     bool beginTransaction();
     bool commit();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class DbConnection;
+
+// Copies the rows of every user table of one database into the tables of the same names in another,
+// row by row and field by field by name. The output must already hold those tables and columns; rows
+// are appended to what is there.
+class cCopyDataADO
+{
+public:
+    // An error as the copy raises it to its caller.
+    struct Error
+    {
+        long number = 0;
+        QString source;
+        QString description;
+    };
+    // The number of "Input or output database not set.": the first application-defined object error.
+    static constexpr long NotSetError = long(0x80040001u - 0x100000000ull);
+
+    // The input and output databases a caller keeps with the copy; CopyData takes its own arguments.
+    void setCatDBIn(DbConnection *database) { m_catDBIn = database; }
+    void setDbOut(DbConnection *database) { m_dbOut = database; }
+    DbConnection *catDBIn() const { return m_catDBIn; }
+    DbConnection *dbOut() const { return m_dbOut; }
+
+    // Both connections open. False with lastError() when either is missing or the engine failed; the
+    // rows copied before a failure stay in the output.
+    bool CopyData(DbConnection *cnIn, DbConnection *cnOut);
+    // Compacts prefix + source into prefix + destination and puts the result in place of source.
+    bool CompactDatabase(const QString &prefix, const QString &source, const QString &destination);
+
+    Error lastError() const { return m_error; }
+
+private:
+    bool copyTable(DbConnection &cnIn, DbConnection &cnOut, const QString &table);
+
+    DbConnection *m_catDBIn = nullptr;
+    DbConnection *m_dbOut = nullptr;
+    Error m_error;
+};
