@@ -1,0 +1,119 @@
+#include "tools/sqlserver/SQL_VRD.h"
+
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sql.h>
+#include <sqlext.h>
+
+class SqlVrdTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // A connection through the SQLite driver, the database file named as the catalog.
+    void connectToSqlite(SQL_VRD &server)
+    {
+        server.setDriver(QStringLiteral("SQLite3"));
+        server.setInitialCatalog(m_dir.filePath(QStringLiteral("server.db")));
+        QVERIFY2(server.Connect(), qPrintable(server.lastError().description));
+        QVERIFY(server.UpdateIt(QStringLiteral("CREATE TABLE IF NOT EXISTS Calls (ID INTEGER, Caller TEXT)")));
+        QVERIFY(server.UpdateIt(QStringLiteral("DELETE FROM Calls")));
+        QVERIFY(server.UpdateIt(QStringLiteral("INSERT INTO Calls VALUES (1, '0123'), (2, '0456')")));
+    }
+
+private slots:
+    void theConnectionStringQuotesAwkwardValues_data()
+    {
+        QTest::addColumn<QStringList>("settings"); // server, database, user, password
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QStringList{"", "", "", ""} << "DRIVER=FreeTDS;SERVER=;DATABASE=;UID=;PWD=;";
+        QTest::newRow("plain") << QStringList{"sql01\\CALLS", "VRD", "admin", "secret"}
+                               << "DRIVER=FreeTDS;SERVER=sql01\\CALLS;DATABASE=VRD;UID=admin;PWD=secret;";
+        QTest::newRow("semicolon in the password")
+            << QStringList{"sql01", "VRD", "admin", "se;DATABASE=master"}
+            << "DRIVER=FreeTDS;SERVER=sql01;DATABASE=VRD;UID=admin;PWD={se;DATABASE=master};";
+        QTest::newRow("closing brace doubled") << QStringList{"sql01", "VRD", "admin", "a}b;"}
+                                               << "DRIVER=FreeTDS;SERVER=sql01;DATABASE=VRD;UID=admin;PWD={a}}b;};";
+        QTest::newRow("blanks at the ends") << QStringList{"sql01", " VRD ", "ad min", "pw"}
+                                            << "DRIVER=FreeTDS;SERVER=sql01;DATABASE={ VRD };UID=ad min;PWD=pw;";
+        QTest::newRow("reserved characters") << QStringList{"sql01,1433", "VRD", "a=b", "{x}"}
+                                             << "DRIVER=FreeTDS;SERVER={sql01,1433};DATABASE=VRD;UID={a=b};PWD={{x}}};";
+    }
+    void theConnectionStringQuotesAwkwardValues()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(QString, text);
+        SQL_VRD server;
+        server.setDataSource(settings.at(0));
+        server.setInitialCatalog(settings.at(1));
+        server.setUserID(settings.at(2));
+        server.setUserPassword(settings.at(3));
+        QCOMPARE(server.ConnectionString(), text);
+    }
+
+    void noServerNoConnection()
+    {
+        SQL_VRD server;
+        QVERIFY(!server.Connect());
+        QVERIFY(!server.lastError().description.isEmpty());
+        QSqlQuery rs;
+        QVERIFY(!server.GetRecordset(QStringLiteral("SELECT 1"), rs));
+        QVERIFY(!server.UpdateIt(QStringLiteral("DELETE FROM Calls")));
+    }
+
+    void aQueryWithRowsGivesItsRecordSet()
+    {
+        SQL_VRD server;
+        connectToSqlite(server);
+        QSqlQuery rs;
+        QVERIFY(server.GetRecordset(QStringLiteral("SELECT ID, Caller FROM Calls ORDER BY ID"), rs));
+        QVERIFY(rs.isValid());
+        QCOMPARE(rs.value(1).toString(), QStringLiteral("0123"));
+        QVERIFY(rs.next());
+        QCOMPARE(rs.value(0).toInt(), 2);
+        QVERIFY(!rs.next());
+    }
+
+    void aQueryWithoutRowsLeavesTheRecordSetAlone()
+    {
+        SQL_VRD server;
+        connectToSqlite(server);
+        QSqlQuery rs;
+        QVERIFY(server.GetRecordset(QStringLiteral("SELECT ID FROM Calls WHERE ID = 1"), rs));
+        QVERIFY(!server.GetRecordset(QStringLiteral("SELECT ID FROM Calls WHERE ID = 99"), rs));
+        QCOMPARE(rs.value(0).toInt(), 1);
+        QVERIFY(!server.GetRecordset(QStringLiteral("SELECT nonsense FROM nowhere"), rs));
+        QVERIFY(!server.lastError().description.isEmpty());
+    }
+
+    void getInfoRunsWithItsTimeOut()
+    {
+        SQL_VRD server;
+        connectToSqlite(server);
+        QSqlQuery rs;
+        QVERIFY(server.GetInfo(QStringLiteral("SELECT count(*) FROM Calls"), rs));
+        QCOMPARE(rs.value(0).toInt(), 2);
+        // The time-out goes onto the ODBC statement handle; the SQLite driver accepts it but keeps none.
+        QCOMPARE(rs.result()->handle().metaType(), QMetaType::fromType<SQLHANDLE>());
+        QVERIFY(server.GetInfo(QStringLiteral("DELETE FROM Calls WHERE ID = 1"), rs));
+        QVERIFY(!rs.isValid());
+        QVERIFY(server.GetRecordset(QStringLiteral("SELECT ID FROM Calls"), rs));
+        QCOMPARE(rs.value(0).toInt(), 2);
+    }
+
+    void disconnectedItRunsNothing()
+    {
+        SQL_VRD server;
+        connectToSqlite(server);
+        server.DisConnect();
+        QVERIFY(!server.UpdateIt(QStringLiteral("DELETE FROM Calls")));
+        server.DisConnect();
+    }
+};
+
+QTEST_GUILESS_MAIN(SqlVrdTest)
+#include "tst_sqlvrd.moc"
