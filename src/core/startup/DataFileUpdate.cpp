@@ -13,6 +13,7 @@
 #include "core/startup/StartFailure.h"
 #include "core/common/StringTable.h"
 #include "core/registry/UserSettings.h"
+#include "core/common/VersionRecord.h"
 
 #include <QDir>
 #include <QLocale>
@@ -126,7 +127,8 @@ void upgradeVersion2To21()
         for (const QString &name : storedWaveList())
             CommonDB::RunSql(QStringLiteral("insert into [WavDirectory] ([FileName]) values (?);"), {name});
     });
-    CommonDB::RunSql(QStringLiteral("update [Global Settings] set [Version] = 2.1;"), {}, true);
+    const QString version = QLatin1String(VersionRecord::DataVersion);
+    CommonDB::RunSql(QStringLiteral("update [Global Settings] set [Version] = %1;").arg(version), {}, true);
 }
 
 void reportMergeFailure(const DbError &error)

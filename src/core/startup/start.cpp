@@ -21,6 +21,7 @@
 #include "core/startup/SupplierFile.h"
 #include "core/startup/UpdateHandOver.h"
 #include "core/startup/WindowsVersion.h"
+#include "core/common/VersionRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ public:
     {
         m_pointer.hourglass();
         m_context.DataFileName = QStringLiteral("VRD.MDB");
-        m_context.ProgramDataVersion = QStringLiteral("2.1");
+        m_context.ProgramDataVersion = QLatin1String(VersionRecord::DataVersion);
         GetWindowsVersion();
 
         if (!SingleInstance::program().tryAcquire()) {

@@ -1,5 +1,6 @@
 #include "core/data/database/DatabaseGenerator.h"
 
+#include "core/common/VersionRecord.h"
 #include "core/data/database/SqlScript.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ std::optional<DatabaseGenerator::Version> DatabaseGenerator::parseVersion(const 
         return Version::V1;
     if (text == u"2")
         return Version::V2;
-    if (text == u"2.1")
+    if (text == QLatin1String(VersionRecord::DataVersion))
         return Version::V2_1;
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // orbelo-make-database [--version 1|2|2.1] OUTPUT
 // Writes a settings database file: the shipped one (2.1, the default) or an older layout for tests.
 #include "core/data/database/DatabaseGenerator.h"
+#include "core/common/VersionRecord.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,7 +15,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption versionOption(QStringLiteral("version"),
                                            QStringLiteral("Layout of the file: 1, 2 or 2.1 (default)."),
-                                           QStringLiteral("version"), QStringLiteral("2.1"));
+                                           QStringLiteral("version"), QString::fromLatin1(VersionRecord::DataVersion));
     parser.addOption(versionOption);
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The file to write."));
     parser.process(application);
