@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,6 +75,21 @@ private slots:
         QVERIFY(m_compaction->AnimationFile.endsWith(QStringLiteral(".AVI")));
         QVERIFY(QFileInfo(m_compaction->AnimationFile).isFile());
         QCOMPARE(m_compaction->DatabasePath, m_compaction->DatabaseToCompact);
+    }
+
+    void theWindowMayBeDeletedWhileItsRunShowsABox()
+    {
+        m_compaction->DatabaseToCompact = m_settings->folder.databasePath();
+        m_compaction->WorkAreaSetting = m_work->path();
+        QVERIFY(m_compaction->SelectWorkArea());
+        QPointer<frmDBMaint> window = new frmDBMaint(*m_compaction);
+        prompter().setNestedLoop(100);
+        prompter().whileNextBoxIsUp([&] { delete window.data(); });
+        window->CompactSelectedDatabase();
+        QVERIFY(window.isNull());
+        QCOMPARE(prompter().shown().constFirst().title, QStringLiteral("Database Maintenance Info"));
+        QVERIFY(m_settings->folder.generalLogTexts().constLast().startsWith(
+            QStringLiteral("The clean-up program is missing: ")));
     }
 
     void noDatabaseEndsTheRunBeforeTheWindowShows()
