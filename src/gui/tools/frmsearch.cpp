@@ -55,11 +55,6 @@ frmsearch::frmsearch(const QString &rootFolder, QWidget *parent)
     Timer1->start(StartDelayMs);
 }
 
-bool frmsearch::SearchFound() const
-{
-    return m_walk->SearchFound;
-}
-
 void frmsearch::Timer1_Timer()
 {
     Timer1->stop();

@@ -18,8 +18,6 @@ class frmsearch : public QWidget
 public:
     explicit frmsearch(const QString &rootFolder = QStringLiteral("/"), QWidget *parent = nullptr);
 
-    bool SearchFound() const;
-
     QTimer *Timer1;
     QPushButton *cmdend;
     QCheckBox *chkhidelist;

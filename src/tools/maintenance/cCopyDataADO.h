@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 class DbConnection;
 
@@ -17,8 +18,9 @@ public:
         QString source;
         QString description;
     };
-    // The number of "Input or output database not set.": the first application-defined object error.
-    static constexpr long NotSetError = long(0x80040001u - 0x100000000ull);
+    // The number of "Input or output database not set.": the first application-defined object error,
+    // hexadecimal 80040001 read as a signed 32-bit number.
+    static constexpr long NotSetError = std::int32_t(0x80040001u);
 
     // The input and output databases a caller keeps with the copy; CopyData takes its own arguments.
     void setCatDBIn(DbConnection *database) { m_catDBIn = database; }
