@@ -3,13 +3,6 @@
 #include "core/registry/UserSettings.h"
 #include "calls/engine/Wave.h"
 
-namespace {
-QString stepKey(int index)
-{
-    return QStringLiteral("Wave_list/combo1") + QString::number(index);
-}
-} // namespace
-
 AnnouncementSteps::AnnouncementSteps(QObject *parent) : QObject(parent), m_steps(StepCount) {}
 
 void AnnouncementSteps::setStep(int index, const QString &text)
@@ -35,12 +28,12 @@ void AnnouncementSteps::LoadSteps()
 {
     const auto store = UserSettings::open(UserSettings::MainApplication);
     for (int index = 0; index < StepCount; ++index)
-        setStep(index, store->value(stepKey(index), QString::number(index)).toString());
+        setStep(index, store->value(UserSettings::WaveListKeys::step(index), QString::number(index)).toString());
 }
 
 void AnnouncementSteps::SaveSteps() const
 {
     const auto store = UserSettings::open(UserSettings::MainApplication);
     for (int index = 0; index < StepCount; ++index)
-        store->setValue(stepKey(index), m_steps[index]);
+        store->setValue(UserSettings::WaveListKeys::step(index), m_steps[index]);
 }

@@ -2,15 +2,7 @@
 
 #include "core/registry/UserSettings.h"
 
-namespace {
-const QString CountSection = QStringLiteral("wave_count");
-const QString ListSection = QStringLiteral("Wave_list");
-
-QString fileKey(int index)
-{
-    return ListSection + QStringLiteral("/file") + QString::number(index);
-}
-} // namespace
+namespace Keys = UserSettings::WaveListKeys;
 
 Wave::Wave(QObject *parent) : QObject(parent) {}
 
@@ -18,9 +10,9 @@ void Wave::LoadWaveList()
 {
     m_names.clear();
     const auto store = UserSettings::open(UserSettings::MainApplication);
-    const int count = store->value(CountSection + QStringLiteral("/wave_count2"), 0).toString().toInt();
+    const int count = store->value(Keys::Count2, 0).toString().toInt();
     for (int index = 1; index <= count; ++index)
-        AddWave(store->value(fileKey(index), QString::number(index)).toString());
+        AddWave(store->value(Keys::file(index), QString::number(index)).toString());
     emit changed();
 }
 
@@ -28,10 +20,10 @@ void Wave::SaveWaveList() const
 {
     const auto store = UserSettings::open(UserSettings::MainApplication);
     const QString count = QString::number(WaveCount());
-    store->setValue(CountSection + QStringLiteral("/wave_count"), count);
-    store->setValue(CountSection + QStringLiteral("/wave_count2"), count);
+    store->setValue(Keys::Count, count);
+    store->setValue(Keys::Count2, count);
     for (int index = 1; index <= WaveCount(); ++index)
-        store->setValue(fileKey(index), m_names[index - 1]);
+        store->setValue(Keys::file(index), m_names[index - 1]);
 }
 
 void Wave::AddWave(const QString &name)

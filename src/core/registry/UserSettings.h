@@ -16,4 +16,12 @@ std::unique_ptr<QSettings> open(const QString &application);
 // system's authorities.
 QString pbxAuthorityFile();
 
+// The keys of the wave list and of the announcement steps in the main application's store.
+namespace WaveListKeys {
+inline const QString Count = QStringLiteral("wave_count/wave_count");
+inline const QString Count2 = QStringLiteral("wave_count/wave_count2"); // the count that is read back
+inline QString file(int index) { return QStringLiteral("Wave_list/file") + QString::number(index); }
+inline QString step(int index) { return QStringLiteral("Wave_list/combo1") + QString::number(index); }
+} // namespace WaveListKeys
+
 } // namespace UserSettings

@@ -109,12 +109,12 @@ QStringList storedWaveList()
 {
     const auto store = UserSettings::open(UserSettings::MainApplication);
     bool ok = false;
-    const int count = store->value(QStringLiteral("wave_count/wave_count2")).toString().trimmed().toInt(&ok);
+    const int count = store->value(UserSettings::WaveListKeys::Count2).toString().trimmed().toInt(&ok);
     if (!ok)
         throw StartFailure::typeMismatch();
     QStringList names;
     for (int i = 1; i <= count; ++i)
-        names.append(store->value(QStringLiteral("Wave_list/file%1").arg(i)).toString());
+        names.append(store->value(UserSettings::WaveListKeys::file(i)).toString());
     return names;
 }
 
