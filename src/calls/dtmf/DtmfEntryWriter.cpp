@@ -2,8 +2,8 @@
 
 #include "core/common/AppContext.h"
 #include "core/data/ClsDbErrHandler.h"
-#include "core/data/CommonDB.h"
 #include "core/data/DbConnection.h"
+#include "core/data/RetryLoop.h"
 
 namespace {
 // Failures of one insert before it gives up: the 10th failure ends it.
@@ -15,31 +15,26 @@ const char InsertEntry[] = "Insert into [DTMF] ([DTMF], [ID], [FunctionId], [Var
 bool DtmfEntryWriter::Insert(const DtmfEntry &entry, ClsDbErrHandler &errors)
 {
     const QVariantList values = {entry.code, entry.id, entry.functionId, entry.value};
-    for (;;) {
-        DbConnection connection(AppContext::instance().ConnectString);
-        errors.setDbOpening(true);
-        const bool opened = connection.open();
-        errors.setDbOpening(!opened);
-        bool done = opened && connection.beginTransaction()
-                    && connection.execute(QLatin1String(InsertEntry), values);
+    const auto insert = [&](DbConnection &connection) -> std::optional<RetryLoop::Failure> {
+        errors.setDbOpening(false);
+        errors.setInTransaction(false);
+        bool done = connection.beginTransaction() && connection.execute(QLatin1String(InsertEntry), values);
         if (done) {
             errors.setInTransaction(true);
             done = connection.commit();
         }
         if (done)
-            return true;
-
-        const DbError error = connection.lastError();
+            return std::nullopt;
         // A retry runs the whole insert again: after the rollback nothing is left to commit.
-        if (opened)
-            connection.rollback();
+        const DbError error = connection.lastError();
+        connection.rollback();
+        return RetryLoop::Failure{error, errors.InTransaction()};
+    };
+    const auto count = [&](int, const DbError &error, bool retrying) {
         errors.CycleErrorMessage(error.number, error.description);
-        const bool retry = (errors.DbOpening() || errors.InTransaction() || error.isBusy())
-                           && errors.ErrCount() < FailureLimit;
-        if (!retry)
-            return false;
-        errors.setDbOpening(false);
-        errors.setInTransaction(false);
-        CommonDB::WaitForDatabase();
-    }
+        if (retrying)
+            errors.setDbOpening(true); // the next try opens a connection again
+    };
+    errors.setDbOpening(true);
+    return !RetryLoop::run(AppContext::instance().ConnectString, int(FailureLimit - errors.ErrCount()), insert, count);
 }

@@ -3,12 +3,12 @@
 #include "core/common/AppContext.h"
 #include "core/data/DbConnection.h"
 #include "core/data/JetDialect.h"
+#include "core/data/RetryLoop.h"
 #include "core/logs/Log.h"
 #include "core/common/Prompter.h"
 #include "core/common/WindowHooks.h"
 
 #include <QCoreApplication>
-#include <functional>
 #include <optional>
 
 namespace CommonDB {
@@ -19,37 +19,7 @@ constexpr int LookupFailureLimit = 10;
 constexpr int RunSqlFailureLimit = 45;
 constexpr int YieldsWithoutWindow = 10000;
 
-struct Failure
-{
-    DbError error;
-    bool retryable = false; // besides a failed open and a busy database, which always are
-};
-
-using Work = std::function<std::optional<Failure>(DbConnection &)>;
-using BeforeWait = std::function<void(int failures, const DbError &error)>;
-
-// Runs `work` on a fresh connection of its own until it succeeds. A connection that cannot be opened, a
-// locked or busy database and a failure that `work` marks retryable lead to a wait and a new try, until
-// the limit of failures; the error that ends the call is returned.
-std::optional<DbError> withRetries(const QString &connectString, int failureLimit, const Work &work,
-                                   const BeforeWait &beforeWait = {})
-{
-    for (int failures = 1;; ++failures) {
-        std::optional<Failure> failure;
-        {
-            DbConnection connection(connectString);
-            failure = connection.open() ? work(connection) : Failure{connection.lastError(), true};
-        }
-        if (!failure)
-            return std::nullopt;
-        const bool retryable = failure->retryable || failure->error.isBusy();
-        if (!retryable || failures >= failureLimit)
-            return failure->error;
-        if (beforeWait)
-            beforeWait(failures, failure->error);
-        WaitForDatabase();
-    }
-}
+using RetryLoop::Failure;
 
 QString failureMessage(const QString &procedure, const DbError &error)
 {
@@ -73,7 +43,7 @@ std::optional<QVariant> lookUp(const QString &procedure, const QString &statemen
 {
     const QString sql = translated(statement).constFirst();
     QVariant value;
-    const auto error = withRetries(AppContext::instance().ConnectString, LookupFailureLimit,
+    const auto error = RetryLoop::run(AppContext::instance().ConnectString, LookupFailureLimit,
                                    [&](DbConnection &connection) -> std::optional<Failure> {
                                        if (connection.firstValue(sql, values, value))
                                            return std::nullopt;
@@ -140,7 +110,7 @@ long DCount(const QString &field, const QString &table, const QString &keyField,
     const QVariantList values =
         byKey ? QVariantList{keyIsText ? QVariant(keyValue.toString()) : keyValue} : QVariantList{};
     long count = 0;
-    const auto error = withRetries(connectString.isEmpty() ? AppContext::instance().ConnectString : connectString,
+    const auto error = RetryLoop::run(connectString.isEmpty() ? AppContext::instance().ConnectString : connectString,
                                    LookupFailureLimit, [&](DbConnection &connection) -> std::optional<Failure> {
                                        if (connection.countRows(statement, values, count))
                                            return std::nullopt;
@@ -177,11 +147,12 @@ void RunSql(const QString &statement, const QVariantList &values, bool noTransac
         }
         return std::nullopt;
     };
-    const auto logTry = [](int failures, const DbError &error) {
-        Log::WriteLog(QStringLiteral("TRY #%1:   Module (Database functions) Sub (RunSql) ").arg(failures)
-                      + error.text());
+    const auto logTry = [](int failures, const DbError &error, bool retrying) {
+        if (retrying)
+            Log::WriteLog(QStringLiteral("TRY #%1:   Module (Database functions) Sub (RunSql) ").arg(failures)
+                          + error.text());
     };
-    if (const auto error = withRetries(AppContext::instance().ConnectString, RunSqlFailureLimit, run, logTry)) {
+    if (const auto error = RetryLoop::run(AppContext::instance().ConnectString, RunSqlFailureLimit, run, logTry)) {
         // The statement is logged with its placeholders, never with the values: they may be passwords.
         const QString message = failureMessage(QStringLiteral("RunSql"), *error);
         Log::WriteLog(message + QStringLiteral("QUERY ") + statement);
