@@ -142,8 +142,10 @@ QString DateTimeText(const QDateTime &moment)
 QString LogField(const QString &text)
 {
     QString field = text;
+    // Not only TAB, CR and LF: a NUL or an escape sequence from a peer must not reach a file that someone
+    // reads in a terminal or with a tool that stops at NUL.
     for (QChar &c : field) {
-        if (c == u'\t' || c == u'\r' || c == u'\n')
+        if (c.category() == QChar::Other_Control)
             c = u' ';
     }
     return field;

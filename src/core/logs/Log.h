@@ -29,7 +29,8 @@ inline constexpr char LogsFolderName[] = "VRD_Logs";
 
 // The one date-and-time form of every log line.
 QString DateTimeText(const QDateTime &moment);
-// A field as it may go into a TAB-separated line: TAB, CR and LF become a blank.
+// A field as it may go into a TAB-separated line: every control character (TAB, CR, LF, NUL, ESC, ...)
+// becomes a blank.
 QString LogField(const QString &text);
 // Appends the fields as one line; a new file is readable by its owner only. False when it failed.
 bool AppendLine(const QString &filePath, const QStringList &fields);

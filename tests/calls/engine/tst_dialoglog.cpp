@@ -134,13 +134,13 @@ private slots:
         QCOMPARE(DialogLog::fields(dialog).at(field), text);
     }
 
-    void breaksInsideTextFieldsBecomeBlanks()
+    void controlCharactersInsideTextFieldsBecomeBlanks()
     {
         DialogInfo dialog = sampleDialog();
-        dialog.remoteName = QStringLiteral("A\tB\r\nC");
+        dialog.remoteName = QStringLiteral("A\tB\r\nC\x1b[0m") + QChar(0) + QStringLiteral("D");
         DialogLog(m_folder.path()).write(dialog);
         const QByteArray written = readAll(logFolder() + "/Dialog_LOG 3-2026.TXT");
-        QVERIFY(written.contains("\tA B  C\tSIP\r\n"));
+        QVERIFY2(written.contains("\tA B  C [0m D\tSIP\r\n"), written.constData());
         QCOMPARE(written.count('\t'), 11);
     }
 

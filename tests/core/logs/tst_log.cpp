@@ -22,6 +22,22 @@ QStringList cdrFields(const QString &startTime, const QString &duration)
     return fields;
 }
 
+// One line with `text` through the named writer: "general", "loading", "tcp" or "cdr" (as the caller).
+void writeWith(const QString &writer, const QString &text)
+{
+    if (writer == "general")
+        Log::WriteLog(text);
+    else if (writer == "loading")
+        Log::LoadingLog(text);
+    else if (writer == "tcp")
+        Log::TCP_Log(text);
+    else {
+        QStringList fields = cdrFields("0", "1");
+        fields[5] = text;
+        Log::CDR_Log(fields);
+    }
+}
+
 } // namespace
 
 class LogTest : public QObject
@@ -82,14 +98,7 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, file);
         setToday(date);
-        if (writer == "general")
-            Log::WriteLog("x");
-        else if (writer == "loading")
-            Log::LoadingLog("x");
-        else if (writer == "tcp")
-            Log::TCP_Log("x");
-        else
-            Log::CDR_Log(cdrFields("0", "1"));
+        writeWith(writer, "x");
         QVERIFY2(QFileInfo(path(file)).isFile(), qPrintable(QDir(m_folder->path()).entryList().join(", ")));
         QCOMPARE(QFileInfo(path(file)).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions());
@@ -121,6 +130,31 @@ private slots:
         Log::TCP_Log("ACK");
         QCOMPARE(contents("VRD_Logs/ TCP_LOG 3-2026.TXT"),
                  QByteArray("05/03/2026 14:07:09\tGET  \r\n05/03/2026 14:07:09\tACK\r\n"));
+    }
+
+    void controlCharactersBecomeBlanks_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("general") << "general" << Title + " LOG 3-2026.TXT";
+        QTest::newRow("loading") << "loading" << "LOADING 2026.VRD";
+        QTest::newRow("tcp") << "tcp" << "VRD_Logs/ TCP_LOG 3-2026.TXT";
+        QTest::newRow("cdr") << "cdr" << "CDR_LOG/ CDR_LOG 2026-3-5.TXT";
+    }
+    void controlCharactersBecomeBlanks()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, file);
+        // An escape sequence that would recolour a terminal, a NUL, DEL and a C1 control from a peer.
+        const QString peerText = QStringLiteral("a\x1b[31mb") + QChar(0) + QStringLiteral("c\x7f" "d") + QChar(0x85) + "e";
+        writeWith(writer, peerText);
+
+        const QByteArray written = contents(file);
+        QVERIFY2(written.contains("\ta [31mb c d e"), written.constData());
+        for (char c = 0; c < 0x20; ++c)
+            QVERIFY2(c == '\t' || c == '\r' || c == '\n' || !written.contains(c), qPrintable(QString::number(c)));
+        QVERIFY(!written.contains('\x7f'));
+        QCOMPARE(written.count('\n'), 1);
     }
 
     void cdrLineConvertsStartAndDuration()
