@@ -1,0 +1,214 @@
+#include "core/startup/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Records every change of a folder's entries (created, deleted, renamed, written) by name.
+class FolderWatch
+{
+public:
+    explicit FolderWatch(const QString &folder) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                          IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB);
+    }
+    ~FolderWatch() { close(m_fd); }
+    FolderWatch(const FolderWatch &) = delete;
+    FolderWatch &operator=(const FolderWatch &) = delete;
+
+    QSet<QString> changedNames()
+    {
+        QSet<QString> names;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t length; (length = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char *at = buffer; at < buffer + length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len > 0)
+                    names.insert(QFile::decodeName(event->name));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+// The run command as a user runs it, with the package check and the build stood in for: the test build
+// is installed as it is, and the stand-in cmake records what the command asked to build.
+class RunCommandTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_sandbox;
+
+    QString commandLog() const { return m_sandbox.filePath("cmake-calls.txt"); }
+
+    void writeTool(const QString &name, const QByteArray &body)
+    {
+        QFile tool(m_sandbox.filePath("bin/" + name));
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\n" + body);
+        tool.close();
+        QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    // The run command started in `workingDirectory`; the program it ends in runs headless.
+    void startRun(QProcess &run, const QString &workingDirectory, const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", m_sandbox.filePath("bin") + ':' + environment.value("PATH"));
+        environment.insert("BUILD_DIR", ORBELO_BINARY_DIR);
+        environment.insert("ORBELO_CMAKE_LOG", commandLog());
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        run.setProcessEnvironment(environment);
+        run.setWorkingDirectory(workingDirectory);
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start("/bin/sh",
+                  QStringList{"-c", "umask 022 && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run"} + arguments);
+        QVERIFY(run.waitForStarted());
+    }
+
+    // Runs the command with a program argument that ends the program at once.
+    void runToEnd(const QString &workingDirectory, const QString &folder)
+    {
+        QProcess run;
+        startRun(run, workingDirectory, {folder, "/regdll"});
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 0);
+    }
+
+    static ino_t inodeOf(const QString &path)
+    {
+        struct stat status
+        {};
+        return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+    }
+
+    static QFile::Permissions modeOf(const QString &path) { return QFileInfo(path).permissions(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(m_sandbox.filePath("bin")));
+        // Every package is there; configuring and building are left to the test build.
+        writeTool("dpkg-query", "printf 'install ok installed'\n");
+        writeTool("cmake", "echo \"$*\" >> \"$ORBELO_CMAKE_LOG\"\n"
+                           "[ \"$1\" = --install ] && exec \"" CMAKE_COMMAND "\" \"$@\"\nexit 0\n");
+    }
+
+    void aRelativeFolderIsTakenFromTheCallersDirectory()
+    {
+        const QString caller = m_sandbox.filePath("caller");
+        QVERIFY(QDir().mkpath(caller));
+
+        runToEnd(caller, "relative-program");
+
+        QVERIFY(QFileInfo(caller + "/relative-program/orbelo-call-control").isExecutable());
+        QVERIFY(!QFileInfo::exists(ORBELO_SOURCE_DIR "/relative-program"));
+        // A new folder gets the caller's usual mode, not that of a temporary folder.
+        QCOMPARE(modeOf(caller + "/relative-program"), modeOf(caller));
+    }
+
+    void anExistingFolderKeepsItsMode()
+    {
+        const QString folder = m_sandbox.filePath("shared-program");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(chmod(QFile::encodeName(folder).constData(), 0750) == 0);
+        const QFile::Permissions before = modeOf(folder);
+
+        runToEnd(m_sandbox.path(), folder);
+
+        QVERIFY(QFileInfo(folder + "/orbelo-call-control").isExecutable());
+        QCOMPARE(modeOf(folder), before);
+    }
+
+    void onlyWhatTheProgramNeedsIsBuilt()
+    {
+        QFile::remove(commandLog());
+        runToEnd(m_sandbox.path(), m_sandbox.filePath("built-program"));
+        QFile log(commandLog());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QStringList targets;
+        for (const QString &call : QString::fromUtf8(log.readAll()).split('\n')) {
+            const QStringList words = call.split(' ');
+            if (words.value(0) != "--build" || !words.contains("--target"))
+                continue;
+            for (qsizetype at = words.indexOf("--target") + 1; at < words.size() && !words[at].startsWith('-'); ++at)
+                targets += words[at];
+        }
+        QVERIFY2(!targets.isEmpty(), "the run command built everything");
+
+        QProcess ninja;
+        ninja.start(CMAKE_MAKE_PROGRAM, QStringList{"-C", ORBELO_BINARY_DIR, "-t", "inputs"} + targets);
+        QVERIFY(ninja.waitForFinished());
+        QCOMPARE(ninja.exitCode(), 0);
+        const QStringList inputs = QString::fromUtf8(ninja.readAllStandardOutput()).split('\n');
+        QVERIFY(inputs.contains(ORBELO_SOURCE_DIR "/src/app/main.cpp"));
+        for (const QString &input : inputs) {
+            QVERIFY2(!input.startsWith(ORBELO_SOURCE_DIR "/tests/"), qPrintable(input));
+            QVERIFY2(!input.startsWith(ORBELO_SOURCE_DIR "/benchmarks/"), qPrintable(input));
+        }
+    }
+
+    void aReinstallBesideTheRunningProgramLeavesTheUsersFilesInPlace()
+    {
+        const QString folder = m_sandbox.filePath("running-program");
+        QProcess running;
+        startRun(running, m_sandbox.path(), {folder});
+        const QString lock = SingleInstance::lockFilePath(folder + "/orbelo-call-control");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 120000);
+
+        QFile settings(folder + "/OrbeloCallControl.ini");
+        QVERIFY(settings.open(QIODevice::Append));
+        settings.write("; the user's own\n");
+        settings.close();
+        const QByteArray settingsBefore = [&] {
+            QFile file(settings.fileName());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const ino_t databaseInode = inodeOf(folder + "/VRD.MDB");
+        FolderWatch watch(folder);
+
+        QProcess reinstall;
+        startRun(reinstall, m_sandbox.path(), {folder});
+        QVERIFY(reinstall.waitForFinished(120000));
+
+        const QSet<QString> changed = watch.changedNames();
+        QVERIFY2(changed.contains("orbelo-call-control"), "the program was not installed again");
+        QVERIFY2(!changed.contains("VRD.MDB"), "the user's database was touched");
+        QVERIFY2(!changed.contains("OrbeloCallControl.ini"), "the user's settings file was touched");
+        QCOMPARE(inodeOf(folder + "/VRD.MDB"), databaseInode);
+        QFile after(settings.fileName());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), settingsBefore);
+
+        // The program that ran all along is still there; the new start met it.
+        QCOMPARE(running.state(), QProcess::Running);
+        QFile boxes(folder + "/boxes.txt");
+        QVERIFY(boxes.open(QIODevice::ReadOnly));
+        QVERIFY(boxes.readAll().contains("Program is already running."));
+        running.terminate();
+        QVERIFY(running.waitForFinished());
+    }
+};
+
+QTEST_GUILESS_MAIN(RunCommandTest)
+#include "tst_runcommand.moc"
