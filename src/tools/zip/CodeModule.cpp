@@ -104,4 +104,9 @@ int ZipPrint(const QString &text)
     });
 }
 
+int ZipPassword(QByteArray &)
+{
+    return 1;
+}
+
 } // namespace CodeModule

@@ -56,8 +56,9 @@ struct UnzipOptions
     int Privilege = 0;         // 15
 };
 
-// The flags of a pack run. Over libzip these act: LeaveOutFolderNames, RecurseFolders, Update. The others
-// are only kept.
+// The flags of a pack run. Over libzip these act: LeaveOutFolderNames, RecurseFolders, Update, and Encrypt,
+// which asks the password callback; that never gives a password, so the members are stored unencrypted.
+// The others are only kept.
 struct ZipFlags
 {
     int LeaveOutFolderNames = 0; // 13: store base names only
@@ -102,5 +103,7 @@ int UzpPassword(QByteArray &password, const QString &memberName);
 void UzpMessage(const QString &memberName, qint64 size);
 int UzpService(const QString &memberName, qint64 size);
 int ZipPrint(const QString &text);
+// Gives no password: 1.
+int ZipPassword(QByteArray &password);
 
 } // namespace CodeModule

@@ -13,6 +13,8 @@ namespace {
 
 using namespace CodeModule;
 
+constexpr int PasswordBufferSize = 256;
+
 QString withSlashes(QString path)
 {
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -34,6 +36,11 @@ long ZipRun::run(const QStringList &names)
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         fail(&error);
+    }
+    if (m_flags.Encrypt) {
+        QByteArray password(PasswordBufferSize, '\0');
+        if (ZipPassword(password) != 0)
+            ZipPrint(QStringLiteral("zip warning: no password given; the members are stored unencrypted\n"));
     }
     for (const QString &name : names)
         addName(name);

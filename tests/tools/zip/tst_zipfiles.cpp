@@ -3,6 +3,7 @@
 #include "support/TestFiles.h"
 #include "tools/zip/CGUnzipFiles.h"
 #include "tools/zip/CGZipFiles.h"
+#include "tools/zip/CodeModule.h"
 #include "tools/zip/ZipError.h"
 
 #include <QDir>
@@ -215,6 +216,20 @@ private slots:
             QVERIFY(error.number != 0);
             QVERIFY(!error.description.isEmpty());
         }
+    }
+
+    // The password callback never gives a password: an archive asked to be encrypted is readable by anyone,
+    // and the run says so.
+    void encryptionWithoutAPasswordStoresPlainMembers()
+    {
+        QVERIFY(write(path("src/a.txt"), "a"));
+        CodeModule::ZipFlags flags;
+        flags.Encrypt = 1;
+        QCOMPARE(CodeModule::VBZip(1, path("e.zip"), {"a.txt"}, flags, path("src")), 0L);
+        QVERIFY(CodeModule::shared().LastZipMessage.contains("no password given; the members are stored unencrypted"));
+        CGUnzipFiles unzip;
+        QCOMPARE(unzip.Unzip(path("e.zip"), path("out")), 0L);
+        QVERIFY(QFileInfo::exists(path("out/a.txt")));
     }
 
     // A Unix execute bit survives the round trip through our own archive.
