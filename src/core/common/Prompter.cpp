@@ -22,6 +22,11 @@ Answer Prompter::defaultAnswer(const MessageRequest &request)
     return request.defaultButton.value_or(defaultAnswer(request.buttons));
 }
 
+Answer Prompter::box(const QString &text, const QString &title, Icon icon, Buttons buttons)
+{
+    return message({text, title, icon, buttons});
+}
+
 std::optional<QString> Prompter::chooseFolder(const QString &)
 {
     return std::nullopt;

@@ -37,6 +37,10 @@ public:
     // The folder the user chooses, or nothing. Without a window nothing is chosen.
     virtual std::optional<QString> chooseFolder(const QString &title);
 
+    // A message box from its four parts: the form nearly every caller needs.
+    Prompt::Answer box(const QString &text, const QString &title = QString(), Prompt::Icon icon = Prompt::Icon::None,
+                       Prompt::Buttons buttons = Prompt::Buttons::Ok);
+
     // The answer that a box gives when nobody is there to press a button.
     static Prompt::Answer defaultAnswer(Prompt::Buttons buttons);
     static Prompt::Answer defaultAnswer(const MessageRequest &request);

@@ -28,8 +28,7 @@ QString failureMessage(const QString &procedure, const DbError &error)
 
 void showFailure(const QString &message)
 {
-    AppContext::instance().prompter().message(
-        {message, AppContext::instance().AppTitle, Prompt::Icon::Critical, Prompt::Buttons::Ok});
+    AppContext::instance().prompter().box(message, AppContext::instance().AppTitle, Prompt::Icon::Critical);
 }
 
 QStringList translated(const QString &statement)

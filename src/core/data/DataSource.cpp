@@ -24,11 +24,6 @@ DbError toDbError(const OdbcInstaller::Failure &failure)
     return {failure.nativeError, failure.message};
 }
 
-void showBox(const QString &text, const QString &title, Prompt::Icon icon)
-{
-    AppContext::instance().prompter().message({text, title, icon, Prompt::Buttons::Ok});
-}
-
 // The start-up shows the hourglass while it creates the data source; its boxes come with the default
 // pointer. The start-up still owns the override and takes it back.
 void showDefaultPointer()
@@ -66,7 +61,7 @@ bool DSNEXists(const QString &dsn, const QString &user, const QString &password)
             continue;
         }
         const QString text = toDbError(*failure).text();
-        showBox(text, AppContext::instance().AppTitle, Prompt::Icon::Exclamation);
+        AppContext::instance().prompter().box(text, AppContext::instance().AppTitle, Prompt::Icon::Exclamation);
         Log::WriteLog(QStringLiteral("Module (Start) Sub (DSNEXists) Err:") + text);
         return false;
     }
@@ -79,15 +74,16 @@ std::optional<DbError> CreateDSN()
         showDefaultPointer();
         const QString text = LoadResString(1084) + QLatin1Char(' ') + context.DsnName + QLatin1Char(' ')
                              + LoadResString(2622);
-        showBox(text + QStringLiteral(" (") + context.programFolder() + QStringLiteral("/)"), QStringLiteral(" "),
-                Prompt::Icon::Critical);
+        AppContext::instance().prompter().box(text + QStringLiteral(" (") + context.programFolder()
+                                                  + QStringLiteral("/)"),
+                                              QStringLiteral(" "), Prompt::Icon::Critical);
         return std::nullopt;
     }
     if (auto error = RegisterDSN())
         return error;
     if (!context.IsNtFamily) {
         showDefaultPointer();
-        showBox(LoadResString(2762), QStringLiteral(" "), Prompt::Icon::Exclamation);
+        AppContext::instance().prompter().box(LoadResString(2762), QStringLiteral(" "), Prompt::Icon::Exclamation);
     }
     return std::nullopt;
 }

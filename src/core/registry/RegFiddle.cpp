@@ -32,11 +32,6 @@ bool isBlank(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
 }
 
-void showCritical(const QString &text, const QString &title)
-{
-    AppContext::instance().prompter().message({text, title, Prompt::Icon::Critical, Prompt::Buttons::Ok});
-}
-
 // 1: the key existed; 0: created now; 2: neither.
 long checkKey(const QString &path)
 {
@@ -82,8 +77,7 @@ long SetRegString(const RegStore::Key &key, const QString &valueName, const QStr
     const long result = record(RegStore::setString(key, valueName, value));
     if (result == RegStore::AccessDenied) {
         const AppContext &context = AppContext::instance();
-        context.prompter().message({QStringLiteral("Registry Access Denied."), context.AppTitle,
-                                    Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+        context.prompter().box(QStringLiteral("Registry Access Denied."), context.AppTitle, Prompt::Icon::Exclamation);
     }
     return result;
 }
@@ -115,12 +109,14 @@ long CheckAppKey(const QString &company, const QString &app)
 QString HKLM_KeyVal(const QString &key, const QString &valueName, const QString &defaultValue)
 {
     if (key.isEmpty()) {
-        showCritical(QStringLiteral("ERROR FUNCTION HKLM_KeyVal:  RegKey can not be null"), QString());
+        AppContext::instance().prompter().box(QStringLiteral("ERROR FUNCTION HKLM_KeyVal:  RegKey can not be null"),
+                                              QString(), Prompt::Icon::Critical);
         return {};
     }
     if (defaultValue.isEmpty()) {
-        showCritical(QStringLiteral("ERROR FUNCTION HKLM_KeyVal:  DefaultKeyVariableValue should not be null"),
-                     QString());
+        AppContext::instance().prompter().box(
+            QStringLiteral("ERROR FUNCTION HKLM_KeyVal:  DefaultKeyVariableValue should not be null"), QString(),
+            Prompt::Icon::Critical);
         return {};
     }
     const QString path = withSoftwarePrefix(key);
@@ -141,11 +137,14 @@ void HKLM_SetKeyVal(const QString &key, const QString &valueName, const QString 
 {
     const QString &title = AppContext::instance().AppTitle;
     if (key.isEmpty()) {
-        showCritical(QStringLiteral("ERROR SUB HKLM_SetKeyVal:  RegKey can not be null"), title);
+        AppContext::instance().prompter().box(QStringLiteral("ERROR SUB HKLM_SetKeyVal:  RegKey can not be null"),
+                                              title, Prompt::Icon::Critical);
         return;
     }
     if (value.isEmpty()) {
-        showCritical(QStringLiteral("ERROR SUB HKLM_SetKeyVal:  DefaultKeyVariableValue can not be null"), title);
+        AppContext::instance().prompter().box(
+            QStringLiteral("ERROR SUB HKLM_SetKeyVal:  DefaultKeyVariableValue can not be null"), title,
+            Prompt::Icon::Critical);
         return;
     }
     const QString path = withSoftwarePrefix(key);

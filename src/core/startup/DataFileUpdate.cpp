@@ -25,11 +25,6 @@ namespace {
 const QString UpdateSource = QStringLiteral("Update_DataBase");
 const QString AdjustSource = QStringLiteral("Start Ajust data");
 
-void showBox(const QString &text, const QString &title, Prompt::Icon icon)
-{
-    AppContext::instance().prompter().message({text, title, icon, Prompt::Buttons::Ok});
-}
-
 QList<long long> versionParts(const QString &version)
 {
     QList<long long> parts;
@@ -80,7 +75,8 @@ void upgradeVersion1To2()
 {
     Log::WriteLog(QStringLiteral("Relink __ Update to data file 2 start"), AdjustSource);
     CommonDB::RunSql(QStringLiteral("ALTER TABLE [Global Settings] add column [DF] text;"));
-    showBox(QStringLiteral("Updating Data file to 2 from 1"), QString(), Prompt::Icon::Information);
+    AppContext::instance().prompter().box(QStringLiteral("Updating Data file to 2 from 1"), QString(),
+                                          Prompt::Icon::Information);
     if (hasSettingsColumn(QStringLiteral("DF")))
         CommonDB::RunSql(QStringLiteral("update [Global Settings] set [Version] = 2;"), {}, true);
     Log::WriteLog(QStringLiteral(" Relink ____ Update to data file 2 finish"), AdjustSource);
@@ -90,7 +86,7 @@ void upgradeVersion1To2()
 void reportUpdateFailure(const StartFailure &failure)
 {
     const QString text = QStringLiteral("DataBase Update Function ERROR %1 %2").arg(failure.number).arg(failure.description);
-    showBox(text, AppContext::instance().AppTitle, Prompt::Icon::Exclamation);
+    AppContext::instance().prompter().box(text, AppContext::instance().AppTitle, Prompt::Icon::Exclamation);
     Log::WriteLog(text, QStringLiteral(" Update_DataBase SUB "));
 }
 
@@ -134,8 +130,9 @@ void upgradeVersion2To21()
 void reportMergeFailure(const DbError &error)
 {
     const QString number = QString::number(error.number);
-    showBox(error.description + QStringLiteral("\r\n\r\nIt may not be an Access database."),
-            QStringLiteral("Error: ") + number, Prompt::Icon::Exclamation);
+    AppContext::instance().prompter().box(error.description
+                                              + QStringLiteral("\r\n\r\nIt may not be an Access database."),
+                                          QStringLiteral("Error: ") + number, Prompt::Icon::Exclamation);
     Log::WriteLog(error.description + QStringLiteral("   It may not be an Access database.   Error # : ") + number);
 }
 
@@ -168,9 +165,10 @@ bool CheckDataFileVersion()
     const QString version = storedVersion();
     const int order = CompareVersions(version, context.ProgramDataVersion);
     if (order > 0) {
-        showBox(LoadResString(2543) + QLatin1Char(' ') + LoadResString(2544) + version + QStringLiteral("    ")
-                    + LoadResString(2545) + context.ProgramDataVersion,
-                context.AppTitle, Prompt::Icon::Exclamation);
+        AppContext::instance().prompter().box(LoadResString(2543) + QLatin1Char(' ') + LoadResString(2544) + version
+                                                  + QStringLiteral("    ") + LoadResString(2545)
+                                                  + context.ProgramDataVersion,
+                                              context.AppTitle, Prompt::Icon::Exclamation);
         return false;
     }
     if (order < 0 && versionNumber(version) == 1)
@@ -190,7 +188,8 @@ void Update_DataBase()
 
     guarded([] {
         const QString version = storedVersion();
-        showBox(QStringLiteral("data Base Version ") + version, QString(), Prompt::Icon::None);
+        AppContext::instance().prompter().box(QStringLiteral("data Base Version ") + version, QString(),
+                                              Prompt::Icon::None);
         if (versionNumber(version) <= 2) {
             upgradeVersion2To21();
             Log::WriteLog(QStringLiteral("Update Tables Finished. Current Db Version is ") + storedVersion(),
@@ -200,7 +199,8 @@ void Update_DataBase()
     guarded([] {
         const QString version = storedVersion();
         if (versionNumber(version) >= 2) {
-            showBox(QStringLiteral("Current Db Version is ") + version, QString(), Prompt::Icon::None);
+            AppContext::instance().prompter().box(QStringLiteral("Current Db Version is ") + version, QString(),
+                                                  Prompt::Icon::None);
             Log::WriteLog(QStringLiteral("Update Tables Finished. Current Db Version is ") + version, UpdateSource);
         }
     });

@@ -284,7 +284,7 @@ private:
 
     void message(const QString &text, const QString &title, Prompt::Icon icon)
     {
-        m_context.prompter().message({text, title, icon, Prompt::Buttons::Ok});
+        m_context.prompter().box(text, title, icon);
     }
 
     AppContext &m_context = AppContext::instance();

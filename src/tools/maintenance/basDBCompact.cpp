@@ -25,16 +25,6 @@ const QString ReplaceFailedTitle = QStringLiteral("Bad Database Replace");
 const QString RestrictedTitle = QStringLiteral("Restricted Area");
 const QString NoDatabaseTitle = QStringLiteral("No MDB selected");
 
-Prompt::Answer ask(const QString &text, const QString &title, Prompt::Icon icon, Prompt::Buttons buttons)
-{
-    return AppContext::instance().prompter().message({text, title, icon, buttons});
-}
-
-void tell(const QString &text, const QString &title, Prompt::Icon icon = Prompt::Icon::None)
-{
-    ask(text, title, icon, Prompt::Buttons::Ok);
-}
-
 void pumpEvents()
 {
     QCoreApplication::processEvents();
@@ -86,20 +76,23 @@ bool basDBCompact::ValidateSelectedDatabase()
         DatabasePath = DatabasePath.trimmed();
         const QString folder = DatabasePath.left(DatabasePath.lastIndexOf(QLatin1Char('/')) + 1);
         if (DatabasePath.isEmpty()) {
-            tell(QStringLiteral("No database selected"), NoDatabaseTitle);
+            AppContext::instance().prompter().box(QStringLiteral("No database selected"), NoDatabaseTitle);
             return false;
         }
         if (DatabasePath.right(4).toUpper() != QLatin1String(".MDB")) {
-            tell(QStringLiteral("This is not a database.\n") + DatabasePath.toUpper(), NoDatabaseTitle);
+            AppContext::instance().prompter().box(QStringLiteral("This is not a database.\n") + DatabasePath.toUpper(),
+                                                  NoDatabaseTitle);
             return false;
         }
         if (!DFInfo().File_Exist(DatabasePath)) {
-            tell(QStringLiteral("Database cannot be found at this location.\n") + DatabasePath, NoDatabaseTitle);
+            AppContext::instance().prompter().box(
+                QStringLiteral("Database cannot be found at this location.\n") + DatabasePath, NoDatabaseTitle);
             return false;
         }
         if (!DFInfo().IsThisRestricted(folder))
             return true;
-        if (ask(QStringLiteral("This is a restricted area.  The database cannot be compacted and replaced.\r\n"
+        if (AppContext::instance().prompter().box(
+                QStringLiteral("This is a restricted area.  The database cannot be compacted and replaced.\r\n"
                                "Do you want to select a different database?"),
                 RestrictedTitle, Prompt::Icon::Question, Prompt::Buttons::OkCancel)
             != Prompt::Answer::Ok)
@@ -148,8 +141,9 @@ basDBCompact::Step basDBCompact::compactOnce()
     GenPurp::CopyFileOver(DatabasePath, WorkFolder + BakFileName, attributes, failure);
     pointer.normal();
     if (!DFInfo().File_Exist(WorkFolder + BakFileName)) {
-        tell(QStringLiteral("Failed to make a backup copy of the database.\nTry again."),
-             QStringLiteral("Bad Database Backup"));
+        AppContext::instance().prompter().box(
+            QStringLiteral("Failed to make a backup copy of the database.\nTry again."),
+            QStringLiteral("Bad Database Backup"));
         return Step::Done;
     }
     pumpEvents();
@@ -159,9 +153,10 @@ basDBCompact::Step basDBCompact::compactOnce()
     pointer.normal();
     pumpEvents();
     if (error) {
-        tell(QStringLiteral("ERR: ") + QString::number(error->number) + QLatin1Char('\n') + error->description
-                 + QStringLiteral("\n\nDB:  ") + DatabasePath + QStringLiteral("\n\nContact support personnel."),
-             CompactingFailedTitle, Prompt::Icon::Critical);
+        AppContext::instance().prompter().box(QStringLiteral("ERR: ") + QString::number(error->number)
+                                                  + QLatin1Char('\n') + error->description + QStringLiteral("\n\nDB:  ")
+                                                  + DatabasePath + QStringLiteral("\n\nContact support personnel."),
+                                              CompactingFailedTitle, Prompt::Icon::Critical);
         return Step::Done;
     }
     if (!DFInfo().File_Exist(WorkFolder + NewFileName))
@@ -171,7 +166,7 @@ basDBCompact::Step basDBCompact::compactOnce()
     const bool replaced = GenPurp::CopyFileOver(WorkFolder + NewFileName, DatabasePath, attributes, failure);
     pointer.normal();
     if (!replaced) { // the database is still the one from before
-        tell(ReplaceFailedText, ReplaceFailedTitle);
+        AppContext::instance().prompter().box(ReplaceFailedText, ReplaceFailedTitle);
         return Step::Done;
     }
     if (!RemoveTempDatabases())
@@ -199,8 +194,9 @@ basDBCompact::Step basDBCompact::askForMoreSpace()
         QStringLiteral("click RETRY.    "),
         QStringLiteral("    "),
     };
-    if (ask(lines.join(QStringLiteral("\r\n")), QStringLiteral("Need More Free Space"), Prompt::Icon::Question,
-            Prompt::Buttons::RetryCancel)
+    if (AppContext::instance().prompter().box(lines.join(QStringLiteral("\r\n")),
+                                              QStringLiteral("Need More Free Space"), Prompt::Icon::Question,
+                                              Prompt::Buttons::RetryCancel)
         != Prompt::Answer::Retry)
         return Step::Done;
     SelectWorkArea();
@@ -212,7 +208,8 @@ basDBCompact::Step basDBCompact::reportFailedCompaction(QFile::Permissions attri
     // The engine reported no error, so the number is 0 and the description empty.
     const QString text = QStringLiteral("ERR: 0\n\n\n==> ") + DatabasePath
                          + QStringLiteral("\n\nDo you want to try this process again?  ");
-    const bool again = ask(text, CompactingFailedTitle, Prompt::Icon::Question, Prompt::Buttons::YesNo)
+    const bool again = AppContext::instance().prompter().box(text, CompactingFailedTitle, Prompt::Icon::Question,
+                                                             Prompt::Buttons::YesNo)
                        == Prompt::Answer::Yes;
     const bool restored = ReplaceDatabase(attributes);
     if (!again)
@@ -241,7 +238,8 @@ void basDBCompact::reportStatistics()
     CommonDB::RunSql(QStringLiteral("update [Global Settings] set [lastcompact] = ?;"),
                      {Log::DateTimeText(AppContext::instance().clock().now())});
     CommonDB::RunSql(QStringLiteral("delete * from [System Messages] where [MessageType] = 5;"));
-    tell(statistics, QStringLiteral("Database Maintenance Info"), Prompt::Icon::Information);
+    AppContext::instance().prompter().box(statistics, QStringLiteral("Database Maintenance Info"),
+                                          Prompt::Icon::Information);
 }
 
 bool basDBCompact::RemoveTempDatabases()
@@ -260,10 +258,11 @@ bool basDBCompact::RemoveTempDatabases()
     QStringList listed;
     for (const QString &name : names)
         listed.append(QLatin1Char('\t') + name);
-    tell(QStringLiteral("An error occurred while attempting to remove some temporary databases.  These are their "
-                        "names:\r\n\r\n")
-             + listed.join(QStringLiteral("\r\n")),
-         QStringLiteral("I/O Error"));
+    AppContext::instance().prompter().box(
+        QStringLiteral("An error occurred while attempting to remove some temporary databases.  These are their "
+                       "names:\r\n\r\n")
+            + listed.join(QStringLiteral("\r\n")),
+        QStringLiteral("I/O Error"));
     return false;
 }
 
@@ -276,7 +275,7 @@ bool basDBCompact::ReplaceDatabase(QFile::Permissions attributes)
     pointer.normal();
     if (copied && DFInfo().File_Exist(DatabasePath))
         return true;
-    tell(ReplaceFailedText, ReplaceFailedTitle);
+    AppContext::instance().prompter().box(ReplaceFailedText, ReplaceFailedTitle);
     return false;
 }
 
@@ -298,7 +297,8 @@ bool basDBCompact::SelectWorkArea()
         }
         if (!DFInfo().IsThisRestricted(WorkFolder))
             return true;
-        if (ask(QStringLiteral("This path is a restricted area.\r\nDo you want to select another work area?   "),
+        if (AppContext::instance().prompter().box(
+                QStringLiteral("This path is a restricted area.\r\nDo you want to select another work area?   "),
                 RestrictedTitle, Prompt::Icon::Question, Prompt::Buttons::OkCancel)
             != Prompt::Answer::Ok)
             return false;
@@ -317,9 +317,10 @@ bool basDBCompact::DatabaseIsFree()
     const std::optional<DbError> error = SqliteFile::OpenExclusive(DatabasePath);
     if (!error)
         return true;
-    tell(QStringLiteral("Database is currently being accessed by another application. ")
-             + QString::number(error->number) + QLatin1Char(' ') + error->description,
-         QStringLiteral("Cannot continue"));
+    AppContext::instance().prompter().box(
+        QStringLiteral("Database is currently being accessed by another application. ") + QString::number(error->number)
+            + QLatin1Char(' ') + error->description,
+        QStringLiteral("Cannot continue"));
     return false;
 }
 
