@@ -58,7 +58,7 @@ bool DtmfGridModel::BtnDelDtmf(int currentRow)
     if (answer != Prompt::Answer::Yes)
         return false;
     CommonDB::RunSql(QStringLiteral("Delete * from [DTMF] where [id] = ?;"), {id});
-    Log::WriteLog(LoadResString(1210) + QStringLiteral(" :") + QString::number(id));
+    Log::WriteLog(LoadResString(Res::AreaDeleted) + QStringLiteral(" :") + QString::number(id));
     refresh();
     return true;
 }

@@ -102,8 +102,8 @@ void DialogLog::write(const DialogInfo &dialog) const
     // Tested before the folder is made, so an unknown program folder never puts a folder at the root.
     if (m_programFolder.isEmpty()) {
         const AppContext &context = AppContext::instance();
-        context.prompter().message(
-            {LoadResString(1081), context.AppTitle, Prompt::Icon::Critical, Prompt::Buttons::Ok});
+        context.prompter().message({LoadResString(Res::ProgramFolderForgotten), context.AppTitle,
+                                    Prompt::Icon::Critical, Prompt::Buttons::Ok});
         return;
     }
     const QString folder = folderPath();

@@ -72,8 +72,8 @@ std::optional<DbError> CreateDSN()
     const AppContext &context = AppContext::instance();
     if (!QFileInfo(context.programFile(context.DataFileName)).isFile()) {
         showDefaultPointer();
-        const QString text = LoadResString(1084) + QLatin1Char(' ') + context.DsnName + QLatin1Char(' ')
-                             + LoadResString(2622);
+        const QString text = LoadResString(Res::DsnEntryNotFoundStart) + QLatin1Char(' ') + context.DsnName
+                             + QLatin1Char(' ') + LoadResString(Res::DsnEntryNotFoundEnd);
         AppContext::instance().prompter().box(text + QStringLiteral(" (") + context.programFolder()
                                                   + QStringLiteral("/)"),
                                               QStringLiteral(" "), Prompt::Icon::Critical);
@@ -83,7 +83,8 @@ std::optional<DbError> CreateDSN()
         return error;
     if (!context.IsNtFamily) {
         showDefaultPointer();
-        AppContext::instance().prompter().box(LoadResString(2762), QStringLiteral(" "), Prompt::Icon::Exclamation);
+        AppContext::instance().prompter().box(LoadResString(Res::BestOnNtFamily), QStringLiteral(" "),
+                                              Prompt::Icon::Exclamation);
     }
     return std::nullopt;
 }

@@ -87,7 +87,8 @@ std::optional<QString> programFolder()
     const QString folder = context.programFolder();
     if (!folder.isEmpty())
         return folder;
-    context.prompter().message({LoadResString(1081), context.AppTitle, Prompt::Icon::Critical, Prompt::Buttons::Ok});
+    context.prompter().message(
+        {LoadResString(Res::ProgramFolderForgotten), context.AppTitle, Prompt::Icon::Critical, Prompt::Buttons::Ok});
     return std::nullopt;
 }
 

@@ -54,7 +54,7 @@ void writeValue(const QString &path, const QString &valueName, const QString &va
     CloseRegKey(key);
 }
 
-QString logLine(int labelId, const QString &path, const QString &valueName, const QString &value)
+QString logLine(Res::StringId labelId, const QString &path, const QString &valueName, const QString &value)
 {
     return LoadResString(labelId) + QLatin1String("  ") + path + u'\\' + valueName + QLatin1String(" : ") + value;
 }
@@ -128,7 +128,7 @@ QString HKLM_KeyVal(const QString &key, const QString &valueName, const QString 
     if (isBlank(value)) {
         value = defaultValue;
         writeValue(path, valueName, value);
-        Log::WriteLog(logLine(1090, path, valueName, value));
+        Log::WriteLog(logLine(Res::RegistryKeyCreated, path, valueName, value));
     }
     return value;
 }
@@ -149,7 +149,7 @@ void HKLM_SetKeyVal(const QString &key, const QString &valueName, const QString 
     }
     const QString path = withSoftwarePrefix(key);
     writeValue(path, valueName, value);
-    Log::WriteLog(logLine(1110, path, valueName, value));
+    Log::WriteLog(logLine(Res::RegistryKeyModified, path, valueName, value));
 }
 
 } // namespace RegFiddle

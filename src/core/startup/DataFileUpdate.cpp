@@ -165,10 +165,10 @@ bool CheckDataFileVersion()
     const QString version = storedVersion();
     const int order = CompareVersions(version, context.ProgramDataVersion);
     if (order > 0) {
-        AppContext::instance().prompter().box(LoadResString(2543) + QLatin1Char(' ') + LoadResString(2544) + version
-                                                  + QStringLiteral("    ") + LoadResString(2545)
-                                                  + context.ProgramDataVersion,
-                                              context.AppTitle, Prompt::Icon::Exclamation);
+        AppContext::instance().prompter().box(
+            LoadResString(Res::DataFileTooNew) + QLatin1Char(' ') + LoadResString(Res::DataFileVersion) + version
+                + QStringLiteral("    ") + LoadResString(Res::ProgramExpectsVersion) + context.ProgramDataVersion,
+            context.AppTitle, Prompt::Icon::Exclamation);
         return false;
     }
     if (order < 0 && versionNumber(version) == 1)

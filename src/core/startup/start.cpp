@@ -95,7 +95,7 @@ public:
         try {
             return settle();
         } catch (const StartFailure &failure) {
-            message(LoadResString(2617) + QStringLiteral("     ") + BasicText::Str(failure.number)
+            message(LoadResString(Res::StartFailure) + QStringLiteral("     ") + BasicText::Str(failure.number)
                         + QLatin1Char(' ') + failure.description,
                     m_context.AppTitle, Prompt::Icon::Exclamation);
             return Ending::Ended;
@@ -185,8 +185,8 @@ private:
     Ending settle()
     {
         DatabaseFunctions::UseControlDataSource(m_context);
-        m_context.LogSource = LoadResString(1087);
-        m_context.LogOperator = LoadResString(1088);
+        m_context.LogSource = LoadResString(Res::StartupLogSource);
+        m_context.LogOperator = LoadResString(Res::NoLogOperator);
 
         CallControlModule::ShowLoadingMessage(QStringLiteral("DSN"));
         const bool dsnCreated = makeDataSourceIfMissing();
@@ -232,17 +232,17 @@ private:
     {
         const QString company = AppContext::companyName();
         if (RegFiddle::CheckCompanyKey(company) > 1)
-            return registryFailure(1085);
+            return registryFailure(Res::RegistrySoftwareKeyFailure);
         if (RegFiddle::CheckAppKey(company, m_context.AppTitle) == 0)
             m_context.FirstStart = true;
         else if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
-            return registryFailure(1086);
+            return registryFailure(Res::RegistryCompanyKeyFailure);
         if (m_context.FirstStart && dsnCreated) {
             DataSource::RemoveDSN(m_context.DsnName);
             statement([] { createDataSource(); });
         }
         if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
-            return registryFailure(1089);
+            return registryFailure(Res::RegistryFailure);
         return std::nullopt;
     }
 
@@ -260,7 +260,7 @@ private:
             throw StartFailure{error->number, error->description};
     }
 
-    Ending registryFailure(int textId)
+    Ending registryFailure(Res::StringId textId)
     {
         m_pointer.normal();
         message(LoadResString(textId), QStringLiteral(" "), Prompt::Icon::Critical);

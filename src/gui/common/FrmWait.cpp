@@ -34,7 +34,7 @@ FrmWait::FrmWait(QWidget *parent)
     }
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setText(LoadResString(2620));
+    Label1->setText(LoadResString(Res::DatabaseBusy));
     layout->addWidget(Label1);
 
     Timer->setObjectName(QStringLiteral("Timer"));

@@ -31,7 +31,7 @@ frmAbout::frmAbout(const QString &storedSoftVersion, const QString &storedUnique
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads it, which stops its timers
-    setWindowTitle(LoadResString(1115));
+    setWindowTitle(LoadResString(Res::AboutTitle));
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog that follows its wrapped notice
     layout->addWidget(namedLabel(QStringLiteral("lblVersion"), ProgramBadge::versionText(), this));

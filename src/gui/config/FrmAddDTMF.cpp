@@ -37,8 +37,8 @@ FrmAddDTMF::FrmAddDTMF(QWidget *parent)
       TxtArea(named(new QLineEdit, "TxtArea")),
       TxtLocation(named(new QComboBox, "TxtLocation")),
       Var(named(new QLineEdit, "Var")),
-      BtnOK(named(new QPushButton(LoadResString(1056)), "BtnOK")),
-      CmdCancel(named(new QPushButton(LoadResString(1057)), "CmdCancel"))
+      BtnOK(named(new QPushButton(LoadResString(Res::ButtonOk)), "BtnOK")),
+      CmdCancel(named(new QPushButton(LoadResString(Res::ButtonCancel)), "CmdCancel"))
 {
     setObjectName(QStringLiteral("FrmAddDTMF"));
     setWindowTitle(QStringLiteral("Add DTMF"));

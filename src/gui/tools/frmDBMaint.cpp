@@ -35,8 +35,8 @@ frmDBMaint::frmDBMaint(basDBCompact &compaction, QWidget *parent)
     layout->addWidget(Label1);
     layout->addWidget(lblDBName);
 
-    setWindowTitle(LoadResString(1863));
-    Label1->setText(LoadResString(1864));
+    setWindowTitle(LoadResString(Res::CompactTitle));
+    Label1->setText(LoadResString(Res::CompactWorkingOn));
     adjustSize();
     CenterForm();
     RemoveX();

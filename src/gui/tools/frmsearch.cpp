@@ -58,9 +58,9 @@ frmsearch::frmsearch(const QString &rootFolder, QWidget *parent)
 void frmsearch::Timer1_Timer()
 {
     Timer1->stop();
-    setWindowTitle(LoadResString(1506));
-    SearchFor->setText(LoadResString(1507) + QStringLiteral("  ") + AppContext::instance().SearchTarget);
-    cmdend->setText(LoadResString(1508));
+    setWindowTitle(LoadResString(Res::SearchTitle));
+    SearchFor->setText(LoadResString(Res::SearchingFor) + QStringLiteral("  ") + AppContext::instance().SearchTarget);
+    cmdend->setText(LoadResString(Res::SearchStop));
     lstfiles->clear();
     lstdirs->clear();
     // The window may be deleted while the walk yields; the walk goes with it and reports so.

@@ -148,7 +148,7 @@ private slots:
     {
         DialogLog(QString()).write(sampleDialog());
         QCOMPARE(m_prompter->shown().size(), 1);
-        QCOMPARE(m_prompter->shown().first().text, LoadResString(1081));
+        QCOMPARE(m_prompter->shown().first().text, LoadResString(Res::ProgramFolderForgotten));
         QCOMPARE(m_prompter->shown().first().title, QStringLiteral("Orbelo Call Control 1.1"));
         QCOMPARE(m_prompter->shown().first().icon, Prompt::Icon::Critical);
         QVERIFY(!QDir(logFolder()).exists());

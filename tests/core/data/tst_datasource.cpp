@@ -133,8 +133,9 @@ private slots:
 
         QCOMPARE(prompter().shown().size(), 1);
         const ScriptedPrompter::Shown box = prompter().shown().constFirst();
-        QCOMPARE(box.text, LoadResString(1084) + QStringLiteral(" Control DATA ") + LoadResString(2622)
-                               + QStringLiteral(" (") + m_folder->path() + QStringLiteral("/)"));
+        QCOMPARE(box.text, LoadResString(Res::DsnEntryNotFoundStart) + QStringLiteral(" Control DATA ")
+                               + LoadResString(Res::DsnEntryNotFoundEnd) + QStringLiteral(" (") + m_folder->path()
+                               + QStringLiteral("/)"));
         QVERIFY(box.text.startsWith(QStringLiteral("[A DSN Entry ( Control DATA ) has not been found")));
         QCOMPARE(box.title, QStringLiteral(" "));
         QCOMPARE(box.icon, Prompt::Icon::Critical);
@@ -147,7 +148,7 @@ private slots:
         QCOMPARE(DataSource::CreateDSN(), std::nullopt);
         QVERIFY(dataSourceOpens());
         QCOMPARE(prompter().shown().size(), 1);
-        QCOMPARE(prompter().shown().constFirst().text, LoadResString(2762));
+        QCOMPARE(prompter().shown().constFirst().text, LoadResString(Res::BestOnNtFamily));
         QVERIFY(prompter().shown().constFirst().text.startsWith(QStringLiteral("This application is best run")));
         QCOMPARE(prompter().shown().constFirst().title, QStringLiteral(" "));
         QCOMPARE(prompter().shown().constFirst().icon, Prompt::Icon::Exclamation);

@@ -175,7 +175,8 @@ private slots:
         QVERIFY(!DataFileUpdate::CheckDataFileVersion());
         QCOMPARE(folder.prompter().shown().size(), 1);
         const auto box = folder.prompter().shown().at(0);
-        QCOMPARE(box.text, LoadResString(2543) + " " + LoadResString(2544) + version + "    " + LoadResString(2545) + "2.1");
+        QCOMPARE(box.text, LoadResString(Res::DataFileTooNew) + " " + LoadResString(Res::DataFileVersion) + version
+                               + "    " + LoadResString(Res::ProgramExpectsVersion) + "2.1");
         QVERIFY(box.text.startsWith("The data file is a later version than this program version is designed for."));
         QCOMPARE(box.title, AppContext::instance().AppTitle);
         QCOMPARE(box.icon, Prompt::Icon::Exclamation);

@@ -357,7 +357,7 @@ private slots:
         CommonDB::RunSql("update [Global Settings] set [Version] = ?;", {"10"});
         QCOMPARE(runMain(""), Ending::Ended);
         QCOMPARE(m_folder->prompter().shown().size(), 1);
-        QVERIFY(m_folder->prompter().shown().at(0).text.startsWith(LoadResString(2543)));
+        QVERIFY(m_folder->prompter().shown().at(0).text.startsWith(LoadResString(Res::DataFileTooNew)));
         QCOMPARE(m_taken.wizard + m_taken.mainWindow, 0);
     }
 
@@ -371,7 +371,7 @@ private slots:
                           QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(runMain(""), Ending::Stopped);
         QCOMPARE(m_folder->prompter().shown().size(), 1);
-        QCOMPARE(m_folder->prompter().shown().at(0).text, LoadResString(1085));
+        QCOMPARE(m_folder->prompter().shown().at(0).text, LoadResString(Res::RegistrySoftwareKeyFailure));
         QCOMPARE(m_folder->prompter().shown().at(0).title, " ");
         QCOMPARE(m_folder->prompter().shown().at(0).icon, Prompt::Icon::Critical);
         QCOMPARE(m_taken.wizard + m_taken.mainWindow, 0);
