@@ -11,14 +11,6 @@ namespace RegFiddle {
 
 namespace {
 
-long lastResult = RegStore::Success;
-
-long record(long result)
-{
-    lastResult = result;
-    return result;
-}
-
 const QString SoftwarePrefix = QStringLiteral("\\SOFTWARE\\");
 
 // Keys given without the prefix are taken as below "\SOFTWARE\"; the test is on the exact spelling.
@@ -32,18 +24,17 @@ bool isBlank(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
 }
 
-// 1: the key existed; 0: created now; 2: neither.
-long checkKey(const QString &path)
+KeyCheck checkKey(const QString &path)
 {
     RegStore::Key key;
     if (OpenRegKey(path, key, RegStore::KeyRead, false) == RegStore::Success) {
         CloseRegKey(key);
-        return 1;
+        return KeyCheck::Existed;
     }
     if (OpenRegKey(path, key, RegStore::KeyRead, true) != RegStore::Success)
-        return 2;
+        return KeyCheck::Unavailable;
     CloseRegKey(key);
-    return 0;
+    return KeyCheck::Created;
 }
 
 void writeValue(const QString &path, const QString &valueName, const QString &value)
@@ -63,18 +54,17 @@ QString logLine(Res::StringId labelId, const QString &path, const QString &value
 
 long OpenRegKey(const QString &subKey, RegStore::Key &resultKey, unsigned long access, bool create)
 {
-    return record(create ? RegStore::createKey(subKey, access, resultKey)
-                         : RegStore::openKey(subKey, access, resultKey));
+    return create ? RegStore::createKey(subKey, access, resultKey) : RegStore::openKey(subKey, access, resultKey);
 }
 
 long QueryRegString(const RegStore::Key &key, const QString &valueName, QString &value)
 {
-    return record(RegStore::queryString(key, valueName, value));
+    return RegStore::queryString(key, valueName, value);
 }
 
 long SetRegString(const RegStore::Key &key, const QString &valueName, const QString &value)
 {
-    const long result = record(RegStore::setString(key, valueName, value));
+    const long result = RegStore::setString(key, valueName, value);
     if (result == RegStore::AccessDenied) {
         const AppContext &context = AppContext::instance();
         context.prompter().box(QStringLiteral("Registry Access Denied."), context.AppTitle, Prompt::Icon::Exclamation);
@@ -84,25 +74,20 @@ long SetRegString(const RegStore::Key &key, const QString &valueName, const QStr
 
 long CloseRegKey(RegStore::Key &key)
 {
-    return record(RegStore::closeKey(key));
+    return RegStore::closeKey(key);
 }
 
-long RegLastResult()
-{
-    return lastResult;
-}
-
-long CheckCompanyKey(const QString &company)
+KeyCheck CheckCompanyKey(const QString &company)
 {
     if (company.isEmpty())
-        return 2;
+        return KeyCheck::Unavailable;
     return checkKey(QLatin1String("Software\\") + company);
 }
 
-long CheckAppKey(const QString &company, const QString &app)
+KeyCheck CheckAppKey(const QString &company, const QString &app)
 {
     if (company.isEmpty() || app.isEmpty())
-        return 3;
+        return KeyCheck::NameMissing;
     return checkKey(QLatin1String("Software\\") + company + u'\\' + app);
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 // String values under the per-machine key store (HKEY_LOCAL_MACHINE): the company and application keys
-// and their values. Every procedure returns or records the store's result code (0, 2, 5); none throws.
+// and their values. Every procedure returns the store's result code (0, 2, 5) or a KeyCheck; none throws.
 namespace RegFiddle {
 
 // Opens `subKey` (leading "\" ignored), or creates it with its parents when `create` is set.
@@ -16,13 +16,18 @@ long QueryRegString(const RegStore::Key &key, const QString &valueName, QString 
 long SetRegString(const RegStore::Key &key, const QString &valueName, const QString &value);
 long CloseRegKey(RegStore::Key &key);
 
-// The result code of the last call above.
-long RegLastResult();
+// What a key check found; the numbers are the ones the start-up has always compared with.
+enum class KeyCheck : long { Created = 0, Existed = 1, Unavailable = 2, NameMissing = 3 };
+// Neither there nor made: the program cannot go on without the key.
+inline bool isMissing(KeyCheck check)
+{
+    return check == KeyCheck::Unavailable || check == KeyCheck::NameMissing;
+}
 
-// 1: "Software\<company>" existed; 0: created now; 2: neither, or `company` is empty.
-long CheckCompanyKey(const QString &company);
-// As CheckCompanyKey for "Software\<company>\<app>"; 3 when either name is empty.
-long CheckAppKey(const QString &company, const QString &app);
+// "Software\<company>": Existed, Created now, or Unavailable (also when `company` is empty).
+KeyCheck CheckCompanyKey(const QString &company);
+// As CheckCompanyKey for "Software\<company>\<app>"; NameMissing when either name is empty.
+KeyCheck CheckAppKey(const QString &company, const QString &app);
 
 // The value under "\SOFTWARE\" + key; a missing or blank value is first written as `defaultValue`.
 QString HKLM_KeyVal(const QString &key, const QString &valueName, const QString &defaultValue);

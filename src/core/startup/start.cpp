@@ -231,17 +231,17 @@ private:
     std::optional<Ending> checkRegistryKeys(bool dsnCreated)
     {
         const QString company = AppContext::companyName();
-        if (RegFiddle::CheckCompanyKey(company) > 1)
+        if (RegFiddle::isMissing(RegFiddle::CheckCompanyKey(company)))
             return registryFailure(Res::RegistrySoftwareKeyFailure);
-        if (RegFiddle::CheckAppKey(company, m_context.AppTitle) == 0)
+        if (RegFiddle::CheckAppKey(company, m_context.AppTitle) == RegFiddle::KeyCheck::Created)
             m_context.FirstStart = true;
-        else if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
+        else if (RegFiddle::isMissing(RegFiddle::CheckAppKey(company, m_context.AppTitle)))
             return registryFailure(Res::RegistryCompanyKeyFailure);
         if (m_context.FirstStart && dsnCreated) {
             DataSource::RemoveDSN(m_context.DsnName);
             statement([] { createDataSource(); });
         }
-        if (RegFiddle::CheckAppKey(company, m_context.AppTitle) > 1)
+        if (RegFiddle::isMissing(RegFiddle::CheckAppKey(company, m_context.AppTitle)))
             return registryFailure(Res::RegistryFailure);
         return std::nullopt;
     }

@@ -76,44 +76,41 @@ private slots:
 
     void checkKeysReportCreatedThenExisting()
     {
-        QCOMPARE(CheckCompanyKey("Brenmoor Pty Ltd"), 0L);
-        QCOMPARE(CheckCompanyKey("BRENMOOR PTY LTD"), 1L);
-        QCOMPARE(CheckAppKey("Brenmoor Pty Ltd", Title), 0L);
-        QCOMPARE(CheckAppKey("brenmoor pty ltd", Title), 1L);
+        QCOMPARE(CheckCompanyKey("Brenmoor Pty Ltd"), KeyCheck::Created);
+        QCOMPARE(CheckCompanyKey("BRENMOOR PTY LTD"), KeyCheck::Existed);
+        QCOMPARE(CheckAppKey("Brenmoor Pty Ltd", Title), KeyCheck::Created);
+        QCOMPARE(CheckAppKey("brenmoor pty ltd", Title), KeyCheck::Existed);
         QVERIFY(QFileInfo(registryRoot() + "/Software/Brenmoor Pty Ltd/" + Title).isDir());
     }
 
     void checkKeysRefuseEmptyNames()
     {
-        QCOMPARE(CheckCompanyKey(""), 2L);
-        QCOMPARE(CheckAppKey("", Title), 3L);
-        QCOMPARE(CheckAppKey("Brenmoor Pty Ltd", ""), 3L);
+        QCOMPARE(CheckCompanyKey(""), KeyCheck::Unavailable);
+        QCOMPARE(CheckAppKey("", Title), KeyCheck::NameMissing);
+        QCOMPARE(CheckAppKey("Brenmoor Pty Ltd", ""), KeyCheck::NameMissing);
         QVERIFY(!QFileInfo::exists(registryRoot()));
     }
 
     void checkKeysFailWhenTheStoreCannotBeWritten()
     {
         blockTheRoot();
-        QCOMPARE(CheckCompanyKey("Brenmoor Pty Ltd"), 2L);
-        QCOMPARE(CheckAppKey("Brenmoor Pty Ltd", Title), 2L);
-        QCOMPARE(RegLastResult(), long(RegStore::AccessDenied));
+        QCOMPARE(CheckCompanyKey("Brenmoor Pty Ltd"), KeyCheck::Unavailable);
+        QCOMPARE(CheckAppKey("Brenmoor Pty Ltd", Title), KeyCheck::Unavailable);
+        RegStore::Key key;
+        QCOMPARE(OpenRegKey("Software\\Brenmoor Pty Ltd", key, RegStore::KeyRead, true), long(RegStore::AccessDenied));
     }
 
-    void lastResultFollowsEveryCall()
+    void everyCallReturnsTheStoreResult()
     {
         RegStore::Key key;
         QCOMPARE(OpenRegKey("\\SOFTWARE\\Missing", key, RegStore::KeyRead, false), long(RegStore::NotFound));
-        QCOMPARE(RegLastResult(), long(RegStore::NotFound));
         QCOMPARE(OpenRegKey("\\\\SOFTWARE\\Made", key, RegStore::KeyWrite, true), long(RegStore::Success));
-        QCOMPARE(RegLastResult(), long(RegStore::Success));
         QString value = "kept";
         QCOMPARE(QueryRegString(key, "Nothing", value), long(RegStore::AccessDenied)); // write-only handle
-        QCOMPARE(RegLastResult(), long(RegStore::AccessDenied));
         QCOMPARE(value, QString("kept"));
         QCOMPARE(SetRegString(key, "Value", "1"), long(RegStore::Success));
         QCOMPARE(CloseRegKey(key), long(RegStore::Success));
         QCOMPARE(CloseRegKey(key), long(RegStore::NotFound));
-        QCOMPARE(RegLastResult(), long(RegStore::NotFound));
         QVERIFY(m_prompter->shown().isEmpty());
     }
 
@@ -211,7 +208,6 @@ private slots:
         QVERIFY(QDir().mkpath(registryRoot() + "/SOFTWARE/Brenmoor Pty Ltd/" + Title + "/.values"));
 
         QCOMPARE(HKLM_KeyVal(AppKey, "Backup Directory", "C:\\"), QString("C:\\"));
-        QCOMPARE(RegLastResult(), long(RegStore::Success)); // the close after the failed write
         QCOMPARE(m_prompter->shown().size(), 1);
         const ScriptedPrompter::Shown box = m_prompter->shown().first();
         QCOMPARE(box.text, QString("Registry Access Denied."));

@@ -97,7 +97,11 @@ private:
     QString programPath() const { return m_folder->path() + "/orbelo-call-control"; }
 
     // Earlier starts made the key: the next start takes the normal road.
-    void keyMadeBefore() { QCOMPARE(RegFiddle::CheckAppKey("Brenmoor Pty Ltd", AppContext::applicationTitleFromVersion()), 0L); }
+    void keyMadeBefore()
+    {
+        QCOMPARE(RegFiddle::CheckAppKey("Brenmoor Pty Ltd", AppContext::applicationTitleFromVersion()),
+                 RegFiddle::KeyCheck::Created);
+    }
 
 private slots:
     void init()
