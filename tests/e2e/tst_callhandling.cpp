@@ -64,7 +64,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answeringTerminal.numbers(), QStringList{QStringLiteral("5551")}, 10000);
         QTRY_COMPARE(answeringTerminal.connections(), QList<QByteArray>{"Protocol=1\nCID=5551\n"});
         QCOMPARE(ringingTerminal.connections().size(), 0);
-        QCOMPARE(handling.engine().ringRows().row(2).state, QStringLiteral("Joined"));
+        QCOMPARE(handling.engine().ringRows().row(2).state, std::optional(CallControl::Joined));
         QVERIFY2(prompter->shown().isEmpty(), qPrintable(prompter->texts().join('|')));
         component.Disconnect();
     }
@@ -122,7 +122,7 @@ private slots:
         const auto leg = pbx.waitFor(PbxSimProcess::request(QStringLiteral("CreateCall")));
         QVERIFY(leg);
         QVERIFY(pbx.waitFor(PbxSimProcess::request(QStringLiteral("SetDtmfDetection"))));
-        QTRY_COMPARE(handling.engine().calls().callRow(1).state, QStringLiteral("Connected"));
+        QTRY_COMPARE(handling.engine().calls().callRow(1).state, std::optional(CallControl::Connected));
 
         QVERIFY(pbx.command(QStringLiteral("dtmf ") + caller + QStringLiteral(" 12")));
 
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(args.value("target").toString(), QStringLiteral("pbx:201"));
         // The extension that still rang was hung up before the transfer.
         QVERIFY(pbx.waitFor(PbxSimProcess::request(QStringLiteral("CloseCall"))));
-        QTRY_COMPARE(handling.engine().ringRows().row(0).state, QStringLiteral("Closed"));
+        QTRY_COMPARE(handling.engine().ringRows().row(0).state, std::optional(CallControl::Closed));
 
         // The transferred call leaves the PBX and the program: nothing stays handed over.
         QTRY_COMPARE(handling.engine().calls().CallCount(), 0);

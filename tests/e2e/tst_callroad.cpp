@@ -70,16 +70,16 @@ private slots:
 
         // The other leg is hung up; the caller and the extension are joined.
         QVERIFY(pbx.waitFor(PbxSimProcess::request(QStringLiteral("CloseCall"))));
-        QTRY_COMPARE(engine.calls().callRow(1).state, QStringLiteral("Joined"));
-        QTRY_COMPARE(engine.ringRows().row(2).state, QStringLiteral("Joined"));
-        QCOMPARE(engine.ringRows().row(0).state, QStringLiteral("Closed"));
+        QTRY_COMPARE(engine.calls().callRow(1).state, std::optional(CallControl::Joined));
+        QTRY_COMPARE(engine.ringRows().row(2).state, std::optional(CallControl::Joined));
+        QCOMPARE(engine.ringRows().row(0).state, std::optional(CallControl::Closed));
         QCOMPARE(engine.calls().HandedOverCount, 1);
         QCOMPARE(engine.PosCallerNumber(), QStringLiteral("sip:5551@192.0.2.7"));
 
         // The caller hangs up: the PBX ends the joined leg as well, and the engine is idle again.
         QVERIFY(pbx.command(QStringLiteral("hangup ") + caller));
         QTRY_COMPARE(engine.calls().CallCount(), 0);
-        QTRY_COMPARE(engine.ringRows().row(2).state, QStringLiteral("Closed"));
+        QTRY_COMPARE(engine.ringRows().row(2).state, std::optional(CallControl::Closed));
         QCOMPARE(engine.calls().HandedOverCount, 0);
         QCOMPARE(engine.calls().FindJoinSlot(leg), -1);
         component.Disconnect();

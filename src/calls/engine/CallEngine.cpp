@@ -12,9 +12,9 @@ const QString RingCaller = QStringLiteral("00");
 const QString StopFile;
 constexpr qint16 StopCount = 0;
 
-QString queuePositionFile(const QString &phase, int row)
+QString queuePositionFile(int phase, int row)
 {
-    if (phase == QLatin1String("0"))
+    if (phase == 0)
         return QStringLiteral("digit") + QString::number(row) + QStringLiteral(".wav");
     return QStringLiteral("In_The_Cue.wav");
 }
@@ -50,8 +50,8 @@ void CallEngine::setOption(Option option, bool on)
 void CallEngine::cCallControl_CallArrived(const QString &callId, const QString &caller)
 {
     m_component.AnswerCall(callId, QString(), QString(), true);
-    m_calls.ArrivedCallCounter = QString::number(m_calls.ArrivedCallCounter.toInt() + 1);
-    m_calls.AddCall(callId, caller, QStringLiteral("Start"), QString());
+    ++m_calls.ArrivedCallCounter;
+    m_calls.AddCall(callId, caller, QString());
     RingExtensions();
     if (option(DtmfOnArrival))
         m_component.SetDtmfDetection(callId, true);
@@ -77,7 +77,7 @@ void CallEngine::RingExtensions()
         const QString legId = m_component.CreateCall(RingCaller, m_ringRows.row(ringRow).extension, RingDisplayName);
         if (CallControl::isNoCall(legId)) {
             // A refused leg takes no slot; the row is tried again with the others on Timer3.
-            m_ringRows.setState(ringRow, CallControl::stateText(CallControl::Error));
+            m_ringRows.setState(ringRow, CallControl::Error);
             startTimer3();
             continue;
         }
@@ -99,15 +99,14 @@ void CallEngine::cCallControl_CallStateChanged(const QString &callId, int state)
 
 void CallEngine::handleLegState(int slot, const QString &legId, int state)
 {
-    const QString text = CallControl::stateText(state);
-    if (text.isEmpty()) {
+    if (CallControl::stateText(state).isEmpty()) {
         AppContext::instance().prompter().message(
             {QStringLiteral("Invalid argument: ") + QString::number(state), QString(), Prompt::Icon::None,
              Prompt::Buttons::Ok});
         return;
     }
     const int ringRow = m_calls.ringSlot(slot).ringRow;
-    m_ringRows.setState(ringRow, text);
+    m_ringRows.setState(ringRow, CallControl::State(state));
     switch (state) {
     case CallControl::Connected:
         Start_join(legId);
@@ -187,11 +186,9 @@ void CallEngine::CallStateChanged(int state, const QString &callId)
     const int row = m_calls.find_caller(callId);
     switch (state) {
     case CallControl::Trying:
-    case CallControl::Ringing:
-        m_calls.callRow(row).state = CallControl::stateText(state);
-        break;
+    case CallControl::Ringing: m_calls.callRow(row).state = CallControl::State(state); break;
     case CallControl::Connected:
-        m_calls.callRow(row).state = CallControl::stateText(state);
+        m_calls.callRow(row).state = CallControl::Connected;
         m_component.PlayFile(callId, m_steps.step(0), 1);
         m_testPanel.applyCallState(callId, state);
         break;
@@ -202,7 +199,7 @@ void CallEngine::CallStateChanged(int state, const QString &callId)
     case CallControl::Joined:
     case CallControl::Unjoined:
         removeAudioRow(callId);
-        m_calls.callRow(row).state = CallControl::stateText(state);
+        m_calls.callRow(row).state = CallControl::State(state);
         m_testPanel.applyCallState(callId, state);
         break;
     default:
@@ -223,7 +220,7 @@ void CallEngine::closeOrError(int state, int row, const QString &callId)
             --m_calls.HandedOverCount;
     }
     removeAudioRow(callId);
-    m_calls.callRow(row).state = CallControl::stateText(state);
+    m_calls.callRow(row).state = CallControl::State(state);
     m_calls.RemoveCall(row);
     if (state == CallControl::Closed) {
         m_testPanel.applyCallState(callId, state);
@@ -256,15 +253,15 @@ void CallEngine::cCallControl_PlayFinished(const QString &callId)
         return;
     m_component.PlayFile(callId, file, 1);
     CallRow &call = m_calls.callRow(row);
-    call.step = QString::number(step);
-    call.playStatus = QStringLiteral("Playing");
+    call.step = step;
+    call.playStatus = CallRow::Playback::Playing;
 }
 
 QString CallEngine::nextAnnouncement(const QString &callId, int row, int &step)
 {
-    const QString current = m_calls.callRow(row).step;
-    step = current.toInt();
-    if (!current.isEmpty() && !m_steps.isQueuePosition(step))
+    const std::optional<int> current = m_calls.callRow(row).step;
+    step = current.value_or(0);
+    if (current && !m_steps.isQueuePosition(step))
         step = nextStep(step);
 
     // Each round either finds a file or finishes a queue-position step, so the rounds are bounded.
@@ -279,13 +276,13 @@ QString CallEngine::nextAnnouncement(const QString &callId, int row, int &step)
 
         const int audioRow = m_calls.FindAudioCall(callId);
         if (audioRow < 0) {
-            m_calls.AddAudioCall(callId, QStringLiteral("0"));
+            m_calls.AddAudioCall(callId, 0);
             return QStringLiteral("You_are.wav");
         }
         AudioRow &phase = m_calls.audioRow(audioRow);
-        if (phase.phase == QLatin1String("0") || phase.phase == QLatin1String("1")) {
+        if (phase.phase == 0 || phase.phase == 1) {
             const QString file = queuePositionFile(phase.phase, row);
-            phase.phase = QString::number(phase.phase.toInt() + 1);
+            ++phase.phase;
             return file;
         }
         step = nextStep(step);
@@ -309,9 +306,12 @@ void CallEngine::RefreshCallList()
     m_callListRows.clear();
     for (int row = 1; row <= m_calls.CallCount(); ++row) {
         const CallRow &call = m_calls.callRow(row);
-        m_callListRows.append({call.arrivalNumber, call.startTime, call.callId, call.caller,
-                               durationText(call.arrivedAt), call.state, call.details, call.dtmf,
-                               m_steps.step(call.step.toInt()), call.playStatus});
+        m_callListRows.append(
+            {QString::number(call.arrivalNumber), call.arrivedAt.time().toString(QStringLiteral("hh:mm:ss")),
+             call.callId, call.caller, durationText(call.arrivedAt),
+             call.state ? CallControl::stateText(*call.state) : QStringLiteral("Start"), call.details, call.dtmf,
+             m_steps.step(call.step.value_or(0)),
+             call.playStatus == CallRow::Playback::Playing ? QStringLiteral("Playing") : QStringLiteral("start")});
     }
     emit callListChanged();
     setLabel(m_label26, m_ringRows.gCount(), &CallEngine::Label26Changed);

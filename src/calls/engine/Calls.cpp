@@ -3,14 +3,10 @@
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
 
-namespace {
-const QString ConnectedText = QStringLiteral("Connected");
-} // namespace
-
 bool CallRow::isHandedOver() const
 {
-    return joinedToExtension || handOverMark == DtmfTransferMark || state == QLatin1String("Joined")
-        || state == QLatin1String("Unjoined");
+    return joinedToExtension || handOverMark == DtmfTransferMark || state == CallControl::Joined
+           || state == CallControl::Unjoined;
 }
 
 Calls::Calls(QObject *parent) : QObject(parent)
@@ -26,19 +22,15 @@ void Calls::InitCallArrays()
     m_audio.clear();
 }
 
-void Calls::AddCall(const QString &callId, const QString &caller, const QString &stateText, const QString &details)
+void Calls::AddCall(const QString &callId, const QString &caller, const QString &details)
 {
-    const QDateTime now = AppContext::instance().clock().now();
     CallRow row;
     row.arrivalNumber = ArrivedCallCounter;
-    row.startTime = now.time().toString(QStringLiteral("hh:mm:ss"));
-    row.arrivedAt = now;
+    row.arrivedAt = AppContext::instance().clock().now();
     row.callId = callId;
     row.caller = caller;
-    row.state = stateText;
     row.details = details;
-    row.step = QStringLiteral("0");
-    row.playStatus = QStringLiteral("start");
+    row.step = 0;
     m_callTable.append(row);
 }
 
@@ -59,7 +51,7 @@ QString Calls::GetConnectedCallID() const
     // The longest-waiting caller: the walk follows the order of arrival and stops at the first one.
     for (int row = 1; row <= CallCount(); ++row) {
         const CallRow &call = callRow(row);
-        if (call.state == ConnectedText && !call.isHandedOver())
+        if (call.state == CallControl::Connected && !call.isHandedOver())
             return call.callId;
     }
     return QStringLiteral("0");
@@ -94,7 +86,7 @@ int Calls::FirstFreeSlot(int from) const
     return -1;
 }
 
-void Calls::AddAudioCall(const QString &callId, const QString &phase)
+void Calls::AddAudioCall(const QString &callId, int phase)
 {
     showAudioCount(int(m_audio.size()));
     m_audio.append({callId, phase});

@@ -1,27 +1,29 @@
 #pragma once
 
 #include "calls/engine/IndexedRows.h"
+#include "platform/callcontrol/CallControl.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 // One call that the program answered or follows (a row of CallTable).
 struct CallRow
 {
     static inline const QString DtmfTransferMark = QStringLiteral("DTMF");
+    enum class Playback { Start, Playing };
 
-    QString arrivalNumber; // ArrivedCallCounter when the row was added
-    QString startTime; // arrival time of day as text
+    int arrivalNumber = 0; // ArrivedCallCounter when the row was added
     QDateTime arrivedAt; // arrival date and time: the duration stays right across midnight
     QString callId;
     QString caller; // the caller's number as the PBX reported it
-    QString state; // "Start", "Trying", "Ringing", "Connected", "Joined", "Unjoined", "Closed", "Error"
+    std::optional<CallControl::State> state; // none until the component reports one: the list says "Start"
     QString details; // the DTMF transfer target, once there is one
     QString dtmf; // digits collected so far
-    QString step; // current announcement step, "0" to "9"
-    QString playStatus; // "start" until the first step finishes, then "Playing"
+    std::optional<int> step;               // current announcement step, 0 to 9; none in the spare row until it plays
+    Playback playStatus = Playback::Start; // Playing once the first step has finished
     QString handOverMark; // DtmfTransferMark once the DTMF menu transferred the call
     bool joinedToExtension = false; // handed over by Start_join; stays set after an unjoin
 
@@ -43,7 +45,7 @@ struct RingSlot
 struct AudioRow
 {
     QString callId;
-    QString phase; // "0": "You_are.wav" played, "1": the digit file played, "2": all three played
+    int phase = 0; // 0: "You_are.wav" played, 1: the digit file played, 2: all three played
 };
 
 // Module Calls: the in-memory call tables and counters, living for the whole run. CallTable row 0 is the
@@ -60,7 +62,8 @@ public:
 
     void InitCallArrays();
 
-    void AddCall(const QString &callId, const QString &caller, const QString &stateText, const QString &details);
+    // A row for an answered call, at the end of the table.
+    void AddCall(const QString &callId, const QString &caller, const QString &details);
     // Row 0 and rows past the end are never removed.
     void RemoveCall(int row);
     // The last listed row with this id; 0 (the spare row) when none.
@@ -74,7 +77,7 @@ public:
     int FindSlotOfRingRow(int ringRow) const;
     int FirstFreeSlot(int from) const;
 
-    void AddAudioCall(const QString &callId, const QString &phase);
+    void AddAudioCall(const QString &callId, int phase);
     // The AUDIO row of the call; -1 when none.
     int FindAudioCall(const QString &callId);
     void DeleteAudioCall(int row);
@@ -88,7 +91,7 @@ public:
     const IndexedRows<AudioRow> &AUDIO() const { return m_audio; }
 
     int HandedOverCount = 0; // callers joined or transferred and not yet closed
-    QString ArrivedCallCounter = QStringLiteral("0");
+    int ArrivedCallCounter = 0;
 
     // Label39: the AUDIO row count as the last table operation saw it.
     QString Label39() const { return m_label39; }

@@ -9,7 +9,7 @@
 
 bool RingRow::isIdle() const
 {
-    return state.isEmpty() || state == QLatin1String("Closed") || state == QLatin1String("Error");
+    return !state || state == CallControl::Closed || state == CallControl::Error;
 }
 
 RingRows::RingRows(QObject *parent) : QObject(parent), m_rows(RowCount) {}
@@ -37,9 +37,12 @@ void RingRows::setExtPort(int index, const QString &port)
     setText(index, &RingRow::posPort, port);
 }
 
-void RingRows::setState(int index, const QString &state)
+void RingRows::setState(int index, std::optional<CallControl::State> state)
 {
-    setText(index, &RingRow::state, state);
+    if (m_rows[index].state == state)
+        return;
+    m_rows[index].state = state;
+    emit rowChanged(index);
 }
 
 void RingRows::setText(int index, QString RingRow::*field, const QString &text)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/callcontrol/CallControl.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 // One ring-extension row: Ext(i), Text1(i), extip(i), ExtPort(i) and Label25(i).
 struct RingRow
@@ -11,7 +14,7 @@ struct RingRow
     QString extension; // the number to call
     QString posHost; // the POS terminal beside the extension
     QString posPort;
-    QString state; // the state of the row's current leg: "", "Trying", ... "Closed", "Error"
+    std::optional<CallControl::State> state; // the state of the row's current leg; none before the first
 
     // Idle: no leg, or the last one ended.
     bool isIdle() const;
@@ -36,7 +39,7 @@ public:
     void setExtension(int index, const QString &extension);
     void setExtip(int index, const QString &host);
     void setExtPort(int index, const QString &port);
-    void setState(int index, const QString &state);
+    void setState(int index, std::optional<CallControl::State> state);
 
     QString gCount() const { return m_gCount; }
     // gCount as a number (text that is no number counts as 0).

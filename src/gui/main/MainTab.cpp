@@ -141,7 +141,7 @@ void MainTab::showRow(int index)
         if (box->text() != text)
             box->setText(text);
     }
-    Label25[index]->setText(row.state);
+    Label25[index]->setText(row.state ? CallControl::stateText(*row.state) : QString());
     Text1[index]->setEnabled(row.selected);
     extip[index]->setEnabled(row.selected && m_posOn);
     ExtPort[index]->setEnabled(row.selected && m_posOn);

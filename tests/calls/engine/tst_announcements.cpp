@@ -118,8 +118,8 @@ private slots:
             m_pbx->playFinished(QStringLiteral("900"));
         // The spare row starts with no step, so the first end plays step 0 once more.
         QCOMPARE(played(QStringLiteral("900")), QStringList({"test.wav", "test.wav", "You_are.wav", "digit0.wav"}));
-        QCOMPARE(m_engine->calls().callRow(0).step, QStringLiteral("1"));
-        QCOMPARE(m_engine->calls().callRow(0).playStatus, QStringLiteral("Playing"));
+        QCOMPARE(m_engine->calls().callRow(0).step, std::optional(1));
+        QCOMPARE(m_engine->calls().callRow(0).playStatus, CallRow::Playback::Playing);
     }
 
     void aTransferredCallerHearsNothingMore()

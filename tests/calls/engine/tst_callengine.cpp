@@ -31,7 +31,11 @@ private:
     std::unique_ptr<CallEngine> m_engine;
 
     Calls &calls() { return m_engine->calls(); }
-    QString label(int ringRow) const { return m_engine->ringRows().row(ringRow).state; }
+    QString label(int ringRow) const
+    {
+        const std::optional<CallControl::State> state = m_engine->ringRows().row(ringRow).state;
+        return state ? CallControl::stateText(*state) : QString();
+    }
     QString slotLeg(int slot) { return calls().ringSlot(slot).legId; }
 
     // A caller arrives and is answered; its legs are 101, 102, 103 for rows 0, 2, 5.
@@ -82,14 +86,15 @@ private slots:
         }
         QCOMPARE(calls().CallCount(), 1);
         QCOMPARE(calls().callRow(1).callId, QStringLiteral("1"));
-        QCOMPARE(calls().callRow(1).state, QStringLiteral("Start"));
-        QCOMPARE(calls().callRow(1).arrivalNumber, QStringLiteral("1"));
+        QCOMPARE(calls().callRow(1).state, std::optional<CallControl::State>());
+        QCOMPARE(calls().callRow(1).arrivalNumber, 1);
 
         m_pbx->state(QStringLiteral("101"), CallControl::Trying);
         m_pbx->state(QStringLiteral("103"), CallControl::Ringing);
         QCOMPARE(label(0), QStringLiteral("Trying"));
         QCOMPARE(label(5), QStringLiteral("Ringing"));
-        QCOMPARE(calls().callRow(1).state, QStringLiteral("Start")); // leg states never reach the caller's row
+        QCOMPARE(calls().callRow(1).state,
+                 std::optional<CallControl::State>()); // leg states never reach the caller's row
     }
 
     void dtmfOptionSwitchesDetectionOnForArrivals()
@@ -127,7 +132,7 @@ private slots:
 
         m_pbx->state(QStringLiteral("1"), CallControl::Joined);
         m_pbx->state(QStringLiteral("102"), CallControl::Joined);
-        QCOMPARE(calls().callRow(1).state, QStringLiteral("Joined"));
+        QCOMPARE(calls().callRow(1).state, std::optional(CallControl::Joined));
         QCOMPARE(label(2), QStringLiteral("Joined"));
 
         // The caller hangs up: the joined leg keeps its slot, and the count goes back down.
@@ -224,7 +229,7 @@ private slots:
     {
         m_pbx->arrive(QStringLiteral("1"), QStringLiteral("5551"));
         m_pbx->state(QStringLiteral("1"), 7);
-        QCOMPARE(calls().callRow(1).state, QStringLiteral("Start"));
+        QCOMPARE(calls().callRow(1).state, std::optional<CallControl::State>());
         QVERIFY(m_prompter->shown().isEmpty());
         QString logText;
         for (const QFileInfo &file : QDir(m_folder.path()).entryInfoList(QDir::Files)) {
@@ -242,7 +247,7 @@ private slots:
         m_pbx->clearOperations();
         m_pbx->state(QStringLiteral("0"), CallControl::Connected);
         QVERIFY(m_pbx->operations().isEmpty());
-        QCOMPARE(calls().callRow(0).state, QString());
+        QCOMPARE(calls().callRow(0).state, std::optional<CallControl::State>());
     }
 
     void refusedLegTakesNoSlotAndRetriesOnTimer3_data()
@@ -394,7 +399,7 @@ private slots:
         m_pbx->state(QStringLiteral("102"), CallControl::Connected);
         m_pbx->state(QStringLiteral("1"), CallControl::Joined);
         m_pbx->state(QStringLiteral("1"), CallControl::Unjoined);
-        QCOMPARE(calls().callRow(1).state, QStringLiteral("Unjoined"));
+        QCOMPARE(calls().callRow(1).state, std::optional(CallControl::Unjoined));
         m_pbx->state(QStringLiteral("1"), CallControl::Closed);
         QCOMPARE(calls().HandedOverCount, 0);
 
@@ -421,14 +426,14 @@ private slots:
         m_pbx->state(QStringLiteral("2"), CallControl::Closed);
         QCOMPARE(calls().CallCount(), 2);
         QCOMPARE(calls().callRow(2).callId, QStringLiteral("3"));
-        QCOMPARE(calls().callRow(2).arrivalNumber, QStringLiteral("3"));
+        QCOMPARE(calls().callRow(2).arrivalNumber, 3);
     }
 
     void callWithoutRowWritesOnlyTheSpareRow()
     {
         m_pbx->arrive(QStringLiteral("1"), QStringLiteral("5551"));
         m_pbx->state(QStringLiteral("77"), CallControl::Ringing);
-        QCOMPARE(calls().callRow(0).state, QStringLiteral("Ringing"));
+        QCOMPARE(calls().callRow(0).state, std::optional(CallControl::Ringing));
         m_pbx->state(QStringLiteral("77"), CallControl::Closed);
         QCOMPARE(calls().CallCount(), 1);
         QCOMPARE(calls().callRow(1).callId, QStringLiteral("1"));

@@ -17,14 +17,14 @@ private slots:
         auto clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 5), QTime(9, 4, 7)));
         AppContext::instance().setClock(clock);
         Calls calls;
-        calls.ArrivedCallCounter = QStringLiteral("7");
-        calls.AddCall(QStringLiteral("44"), QStringLiteral("sip:5551@pbx"), QStringLiteral("Start"), QString());
+        calls.ArrivedCallCounter = 7;
+        calls.AddCall(QStringLiteral("44"), QStringLiteral("sip:5551@pbx"), QString());
         const CallRow &row = calls.callRow(1);
-        QCOMPARE(row.arrivalNumber, QStringLiteral("7"));
-        QCOMPARE(row.startTime, QStringLiteral("09:04:07"));
+        QCOMPARE(row.arrivalNumber, 7);
+        QCOMPARE(row.arrivedAt, QDateTime(QDate(2026, 3, 5), QTime(9, 4, 7)));
         QCOMPARE(row.caller, QStringLiteral("sip:5551@pbx"));
-        QCOMPARE(row.step, QStringLiteral("0"));
-        QCOMPARE(row.playStatus, QStringLiteral("start"));
+        QCOMPARE(row.step, std::optional(0));
+        QCOMPARE(row.playStatus, CallRow::Playback::Start);
         QCOMPARE(row.dtmf, QString());
     }
 
@@ -32,12 +32,12 @@ private slots:
     {
         Calls calls;
         for (const char *id : {"10", "11", "10", "12"})
-            calls.AddCall(QString::fromLatin1(id), QString(), QStringLiteral("Start"), QString());
+            calls.AddCall(QString::fromLatin1(id), QString(), QString());
         QCOMPARE(calls.find_caller(QStringLiteral("10")), 3); // the later of two rows
         QCOMPARE(calls.find_caller(QStringLiteral("99")), 0);
         QCOMPARE(calls.GetConnectedCallID(), QStringLiteral("0"));
-        calls.callRow(4).state = QStringLiteral("Connected");
-        calls.callRow(2).state = QStringLiteral("Connected");
+        calls.callRow(4).state = CallControl::Connected;
+        calls.callRow(2).state = CallControl::Connected;
         QCOMPARE(calls.GetConnectedCallID(), QStringLiteral("11")); // the earlier one
         calls.callRow(2).joinedToExtension = true;
         QCOMPARE(calls.GetConnectedCallID(), QStringLiteral("12"));
@@ -49,14 +49,14 @@ private slots:
     {
         Calls calls;
         for (const char *id : {"10", "11", "10", "12", "13"})
-            calls.AddCall(QString::fromLatin1(id), QString(), QStringLiteral("Start"), QString());
+            calls.AddCall(QString::fromLatin1(id), QString(), QString());
         calls.RemoveCall(1); // the first "10"
         QCOMPARE(calls.find_caller(QStringLiteral("10")), 2);
         QCOMPARE(calls.find_caller(QStringLiteral("13")), 4);
         calls.RemoveCall(2); // the second "10"
         QCOMPARE(calls.find_caller(QStringLiteral("10")), 0);
         QCOMPARE(calls.find_caller(QStringLiteral("12")), 2);
-        calls.AddCall(QStringLiteral("10"), QString(), QStringLiteral("Start"), QString());
+        calls.AddCall(QStringLiteral("10"), QString(), QString());
         QCOMPARE(calls.find_caller(QStringLiteral("10")), 4);
         QCOMPARE(calls.callRow(calls.find_caller(QStringLiteral("13"))).callId, QStringLiteral("13"));
         calls.InitCallArrays();
@@ -67,7 +67,7 @@ private slots:
     {
         Calls calls;
         calls.RemoveCall(1); // empty table: nothing
-        calls.AddCall(QStringLiteral("1"), QString(), QStringLiteral("Start"), QString());
+        calls.AddCall(QStringLiteral("1"), QString(), QString());
         calls.RemoveCall(0);
         QCOMPARE(calls.CallCount(), 1);
         calls.RemoveCall(1);
@@ -78,8 +78,8 @@ private slots:
     {
         Calls calls;
         for (int id = 1; id <= 120; ++id) {
-            calls.AddCall(QString::number(id), QString(), QStringLiteral("Start"), QString());
-            calls.AddAudioCall(QString::number(id), QStringLiteral("0"));
+            calls.AddCall(QString::number(id), QString(), QString());
+            calls.AddAudioCall(QString::number(id), 0);
         }
         QCOMPARE(calls.CallCount(), 120);
         QCOMPARE(calls.find_caller(QStringLiteral("120")), 120);
@@ -90,12 +90,12 @@ private slots:
     {
         Calls calls;
         QSignalSpy shown(&calls, &Calls::Label39Changed);
-        calls.AddAudioCall(QStringLiteral("a"), QStringLiteral("0"));
-        calls.AddAudioCall(QStringLiteral("b"), QStringLiteral("1"));
-        calls.AddAudioCall(QStringLiteral("c"), QStringLiteral("2"));
+        calls.AddAudioCall(QStringLiteral("a"), 0);
+        calls.AddAudioCall(QStringLiteral("b"), 1);
+        calls.AddAudioCall(QStringLiteral("c"), 2);
         calls.DeleteAudioCall(calls.FindAudioCall(QStringLiteral("b")));
         QCOMPARE(calls.FindAudioCall(QStringLiteral("c")), 1);
-        QCOMPARE(calls.audioRow(1).phase, QStringLiteral("2"));
+        QCOMPARE(calls.audioRow(1).phase, 2);
         QCOMPARE(calls.FindAudioCall(QStringLiteral("b")), -1);
         QCOMPARE(calls.Label39(), QStringLiteral("2"));
         QVERIFY(!shown.isEmpty());

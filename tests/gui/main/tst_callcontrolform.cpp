@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(m_form->handling().engine().ringRows().gCount(), QStringLiteral("1"));
         QVERIFY(m_form->mainTab->Text1[4]->isEnabled());
         QVERIFY(!m_form->mainTab->Text1[5]->isEnabled());
-        m_form->handling().engine().ringRows().setState(4, "Ringing");
+        m_form->handling().engine().ringRows().setState(4, CallControl::Ringing);
         QCOMPARE(m_form->mainTab->Label25[4]->text(), QStringLiteral("Ringing"));
     }
 
