@@ -74,7 +74,7 @@ private slots:
         QTRY_COMPARE(engine.ringRows().row(2).state, std::optional(CallControl::Joined));
         QCOMPARE(engine.ringRows().row(0).state, std::optional(CallControl::Closed));
         QCOMPARE(engine.calls().HandedOverCount, 1);
-        QCOMPARE(engine.PosCallerNumber(), QStringLiteral("sip:5551@192.0.2.7"));
+        QCOMPARE(engine.PosCallerNumber(leg), QStringLiteral("sip:5551@192.0.2.7"));
 
         // The caller hangs up: the PBX ends the joined leg as well, and the engine is idle again.
         QVERIFY(pbx.command(QStringLiteral("hangup ") + caller));

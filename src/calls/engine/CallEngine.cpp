@@ -154,7 +154,6 @@ bool CallEngine::Start_join(const QString &legId)
     const bool callerWaits = callerId != QLatin1String("0");
     const int slot = m_calls.FindJoinSlot(legId);
     const int callerRow = m_calls.find_caller(callerId);
-    m_posCallerNumber = callerWaits ? m_calls.callRow(callerRow).caller : QString();
     if (callerWaits) {
         m_component.PlayFile(callerId, StopFile, StopCount);
         m_component.JoinCalls(callerId, legId);
@@ -177,6 +176,16 @@ bool CallEngine::Loose_local(const QString &keepId)
         cCallControl_CallStateChanged(leg.legId, CallControl::Closed);
     }
     return false;
+}
+
+QString CallEngine::PosCallerNumber(const QString &legId) const
+{
+    const int slot = m_calls.FindJoinSlot(legId);
+    if (slot < 0)
+        return QString();
+    const QString callerId = m_calls.ringSlot(slot).joinedCallerId;
+    const int row = m_calls.find_caller(callerId);
+    return callerId.isEmpty() || row == 0 ? QString() : m_calls.callRow(row).caller;
 }
 
 // ---- Calls that are not ring legs

@@ -66,8 +66,9 @@ public:
     const QList<QStringList> &callListRows() const { return m_callListRows; }
     QString Label36() const { return m_label36; }
     QString Label26() const { return m_label26; }
-    // The caller number that waits to go to the POS terminal of the extension that answered.
-    QString PosCallerNumber() const { return m_posCallerNumber; }
+    // The number of the caller joined to this leg, as the PBX reported it on arrival: what goes to the POS
+    // terminal of the leg's ring row. Empty when no caller is joined to it.
+    QString PosCallerNumber(const QString &legId) const;
     // The id that the last CDR subscription returned; only its confirmation counts.
     QString CdrSubscriptionId() const { return m_cdrSubscriptionId; }
     void setCdrSubscriptionId(const QString &id) { m_cdrSubscriptionId = id; }
@@ -105,6 +106,5 @@ private:
     QList<QStringList> m_callListRows;
     QString m_label36;
     QString m_label26;
-    QString m_posCallerNumber;
     QString m_cdrSubscriptionId;
 };

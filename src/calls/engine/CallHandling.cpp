@@ -95,16 +95,5 @@ void CallHandling::cCallControl_MailArrived(const QString &text, const QString &
 void CallHandling::SendCallerID(const QString &legId, int ringRow)
 {
     const RingRow &row = m_engine.ringRows().row(ringRow);
-    m_posLink.SendCallerID(joinedCallerNumber(legId), ringRow, row.posHost, row.posPort);
-}
-
-QString CallHandling::joinedCallerNumber(const QString &legId) const
-{
-    const Calls &calls = m_engine.calls();
-    const int slot = calls.FindJoinSlot(legId);
-    if (slot < 0)
-        return QString();
-    const QString callerId = calls.ringSlot(slot).joinedCallerId;
-    const int row = calls.find_caller(callerId);
-    return callerId.isEmpty() || row == 0 ? QString() : calls.callRow(row).caller;
+    m_posLink.SendCallerID(m_engine.PosCallerNumber(legId), ringRow, row.posHost, row.posPort);
 }

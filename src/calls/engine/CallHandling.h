@@ -50,8 +50,6 @@ public:
 
 private:
     void refreshStatusTimer();
-    // The number of the caller joined to this leg, as the PBX reported it on arrival.
-    QString joinedCallerNumber(const QString &legId) const;
 
     CallEngine m_engine;
     PosLink m_posLink;

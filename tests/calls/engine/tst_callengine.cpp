@@ -122,7 +122,8 @@ private slots:
         QVERIFY(calls().ringSlot(0).isFree());
         QVERIFY(calls().ringSlot(2).isFree());
         QCOMPARE(calls().HandedOverCount, 1);
-        QCOMPARE(m_engine->PosCallerNumber(), QStringLiteral("5551"));
+        QCOMPARE(m_engine->PosCallerNumber(QStringLiteral("102")), QStringLiteral("5551"));
+        QCOMPARE(m_engine->PosCallerNumber(QStringLiteral("101")), QString());
 
         // The PBX's own late Closed for the hung-up legs finds their slots free and changes nothing.
         m_pbx->clearOperations();
@@ -179,7 +180,7 @@ private slots:
                               createCall("25")}));
         QCOMPARE(calls().HandedOverCount, 0);
         QVERIFY(calls().ringSlot(0).joinedCallerId.isEmpty());
-        QCOMPARE(m_engine->PosCallerNumber(), QString());
+        QCOMPARE(m_engine->PosCallerNumber(QStringLiteral("101")), QString());
     }
 
     void legErrorRingsOnceMoreOnTimer3()

@@ -72,7 +72,8 @@ private slots:
         m_pbx->state(QStringLiteral("101"), CallControl::Connected);
         QCOMPARE(m_pbx->lastCreatedId(), QStringLiteral("103"));
         m_pbx->state(QStringLiteral("103"), CallControl::Connected);
-        QCOMPARE(engine().PosCallerNumber(), QStringLiteral("5552"));
+        QCOMPARE(engine().PosCallerNumber(QStringLiteral("101")), QStringLiteral("sip:5551@192.0.2.7"));
+        QCOMPARE(engine().PosCallerNumber(QStringLiteral("103")), QStringLiteral("5552"));
 
         // The joins are reported after the second caller was taken: each row still gets its own caller.
         m_pbx->state(QStringLiteral("103"), CallControl::Joined);
