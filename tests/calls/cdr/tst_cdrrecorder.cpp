@@ -1,11 +1,9 @@
 #include "core/common/AppContext.h"
 #include "calls/cdr/CdrRecorder.h"
-#include "support/FixedClock.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -36,10 +34,9 @@ class CdrRecorderTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TestContext> m_context;
 
-    QString cdrLogFile() const { return m_folder.filePath("CDR_LOG/ CDR_LOG 2026-3-5.TXT"); }
+    QString cdrLogFile() const { return m_context->filePath("CDR_LOG/ CDR_LOG 2026-3-5.TXT"); }
 
     QList<QStringList> cdrLogLines() const
     {
@@ -53,16 +50,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QDir(m_folder.filePath("CDR_LOG")).removeRecursively();
-        AppContext::reset();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        AppContext::instance().setPrompter(m_prompter);
-        AppContext::instance().setClock(std::make_shared<FixedClock>());
-        AppContext::instance().setProgramFolder(m_folder.path());
-        AppContext::instance().AppTitle = QStringLiteral("Orbelo Call Control 1.1");
-    }
+    void init() { m_context = std::make_unique<TestContext>(); }
 
     void rowAndLogLine_data()
     {
@@ -99,7 +87,7 @@ private slots:
                                                 "guid-1", "answered", "True"}));
         QCOMPARE(fields.at(12), QStringLiteral("1234"));
         QCOMPARE(fields.at(25), QStringLiteral("-7"));
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 
     void logOptionOffStillListsButWritesNoLine()

@@ -1,11 +1,9 @@
 #include "core/common/AppContext.h"
 #include "calls/engine/DialogLog.h"
-#include "support/FixedClock.h"
-#include "support/ScriptedPrompter.h"
 #include "core/common/StringTable.h"
+#include "support/TestContext.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -41,27 +39,20 @@ class DialogLogTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
-    std::shared_ptr<FixedClock> m_clock;
+    std::unique_ptr<TestContext> m_context;
 
-    QString logFolder() const { return m_folder.filePath("Dialog_LOG"); }
+    QString logFolder() const { return m_context->filePath("Dialog_LOG"); }
 
 private slots:
     void init()
     {
-        QDir(logFolder()).removeRecursively();
-        AppContext::reset();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        m_clock = std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
-        AppContext::instance().setPrompter(m_prompter);
-        AppContext::instance().setClock(m_clock);
-        AppContext::instance().AppTitle = QStringLiteral("Orbelo Call Control 1.1");
+        m_context = std::make_unique<TestContext>();
+        m_context->clock->set(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
     }
 
     void firstEventMakesFolderAndDescriptionThenLaterEventsOnlyAppend()
     {
-        const DialogLog log(m_folder.path());
+        const DialogLog log(m_context->path());
         log.write(sampleDialog());
         const QString description = logFolder() + "/  LOG FILE DESCRIPTION.TXT";
         const QByteArray expectedDescription =
@@ -81,15 +72,15 @@ private slots:
         log.write(sampleDialog());
         QCOMPARE(readAll(monthFile), line + line);
         QCOMPARE(readAll(description), expectedDescription);
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 
     void newMonthStartsNewFile()
     {
-        const DialogLog log(m_folder.path());
-        m_clock->set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+        const DialogLog log(m_context->path());
+        m_context->clock->set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         log.write(sampleDialog());
-        m_clock->set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)));
+        m_context->clock->set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)));
         log.write(sampleDialog());
         QCOMPARE(QDir(logFolder()).entryList({"Dialog_LOG *"}, QDir::Files, QDir::Name),
                  QStringList({"Dialog_LOG 1-2027.TXT", "Dialog_LOG 12-2026.TXT"}));
@@ -138,7 +129,7 @@ private slots:
     {
         DialogInfo dialog = sampleDialog();
         dialog.remoteName = QStringLiteral("A\tB\r\nC\x1b[0m") + QChar(0) + QStringLiteral("D");
-        DialogLog(m_folder.path()).write(dialog);
+        DialogLog(m_context->path()).write(dialog);
         const QByteArray written = readAll(logFolder() + "/Dialog_LOG 3-2026.TXT");
         QVERIFY2(written.contains("\tA B  C [0m D\tSIP\r\n"), written.constData());
         QCOMPARE(written.count('\t'), 11);
@@ -147,10 +138,10 @@ private slots:
     void unknownProgramFolderShowsBoxAndWritesNothing()
     {
         DialogLog(QString()).write(sampleDialog());
-        QCOMPARE(m_prompter->shown().size(), 1);
-        QCOMPARE(m_prompter->shown().first().text, LoadResString(Res::ProgramFolderForgotten));
-        QCOMPARE(m_prompter->shown().first().title, QStringLiteral("Orbelo Call Control 1.1"));
-        QCOMPARE(m_prompter->shown().first().icon, Prompt::Icon::Critical);
+        QCOMPARE(m_context->prompter->shown().size(), 1);
+        QCOMPARE(m_context->prompter->shown().first().text, LoadResString(Res::ProgramFolderForgotten));
+        QCOMPARE(m_context->prompter->shown().first().title, QStringLiteral("Orbelo Call Control 1.1"));
+        QCOMPARE(m_context->prompter->shown().first().icon, Prompt::Icon::Critical);
         QVERIFY(!QDir(logFolder()).exists());
         QVERIFY(!QDir(QStringLiteral("/Dialog_LOG")).exists());
     }

@@ -2,12 +2,11 @@
 #include "calls/pos/PosExchange.h"
 #include "calls/pos/PosLink.h"
 #include "pbxsim/PosTerminal.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 
 #include <QDir>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -50,16 +49,15 @@ class PosLinkTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TestContext> m_context;
 
-    QString tcpLog() const { return flattened(readFolder(m_folder.filePath("VRD_Logs"))); }
+    QString tcpLog() const { return flattened(readFolder(m_context->filePath("VRD_Logs"))); }
 
     // The text column of every TCP log line, as written.
     QStringList tcpLogTexts() const
     {
         QStringList texts;
-        for (const QString &line : readFolder(m_folder.filePath("VRD_Logs")).split("\r\n", Qt::SkipEmptyParts))
+        for (const QString &line : readFolder(m_context->filePath("VRD_Logs")).split("\r\n", Qt::SkipEmptyParts))
             texts << line.section(u'\t', 1);
         return texts;
     }
@@ -86,14 +84,8 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_folder.isValid());
-        QDir(m_folder.path()).removeRecursively();
-        QDir().mkpath(m_folder.path());
-        AppContext::reset();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        AppContext::instance().setPrompter(m_prompter);
-        AppContext::instance().setProgramFolder(m_folder.path());
-        AppContext::instance().AppTitle = QStringLiteral("Orbelo Call Control 1.1");
+        m_context = std::make_unique<TestContext>();
+        QVERIFY(m_context->isValid());
     }
 
     void cidNumber_data()
@@ -124,7 +116,7 @@ private slots:
 
         QCOMPARE(terminal.connections(), QList<QByteArray>{"Protocol=1\nCID=5551\n"});
         QCOMPARE(terminal.numbers(), QStringList{"5551"});
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
         // Line breaks inside a logged text are written as blanks; our own close is no close by the terminal.
         QCOMPARE(tcpLogTexts(), QStringList({"Sent      Protocol=1 ", "Send Progress-----------> 11 / 0",
                                              "Send      -Completed-", "Received  OK  ", "Send      CID=5551 ",
@@ -142,7 +134,7 @@ private slots:
 
         QCOMPARE(terminal.numbers(), QStringList{"5551"});
         QCOMPARE(terminal.connections(), QList<QByteArray>{"Protocol=1\nCID=5551\n"});
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 
     void wrongReplyShowsBoxAndKeepsLink_data()
@@ -163,11 +155,11 @@ private slots:
         PosLink link;
         link.setTcpLogEnabled(true);
         link.SendCallerID(QStringLiteral("5551"), 2, Loopback, QString::number(terminal.port()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_prompter->shown().size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_context->prompter->shown().size(), 1, 3000);
 
         const QString details = QStringLiteral("call state is  7 and received data is ") + QString::fromLatin1(reply);
-        QCOMPARE(m_prompter->shown().first().text, QStringLiteral("error ") + details);
-        QCOMPARE(m_prompter->shown().first().title, QString());
+        QCOMPARE(m_context->prompter->shown().first().text, QStringLiteral("error ") + details);
+        QCOMPARE(m_context->prompter->shown().first().title, QString());
         verifyTcpLogInOrder({QStringLiteral("ERROR ") + details});
         QTest::qWait(100);
         QCOMPARE(terminal.connections(), QList<QByteArray>{"Protocol=1\n"}); // no number went out
@@ -183,9 +175,10 @@ private slots:
         terminal.setReply({QByteArray(PosExchange::MaxReceiveBuffer + 10, 'X')});
         PosLink link;
         link.SendCallerID(QStringLiteral("5551"), 2, Loopback, QString::number(terminal.port()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_prompter->shown().size(), 1, 3000);
-        QVERIFY(m_prompter->shown().first().text.startsWith("error call state is  7 and received data is XXX"));
-        QVERIFY(m_prompter->shown().first().text.size() < PosExchange::MaxReceiveBuffer + 60);
+        QTRY_COMPARE_WITH_TIMEOUT(m_context->prompter->shown().size(), 1, 3000);
+        QVERIFY(
+            m_context->prompter->shown().first().text.startsWith("error call state is  7 and received data is XXX"));
+        QVERIFY(m_context->prompter->shown().first().text.size() < PosExchange::MaxReceiveBuffer + 60);
     }
 
     // A box runs an event loop of its own: PBX events go on while it is up, and a join of the same row
@@ -207,17 +200,16 @@ private slots:
         PosLink link;
         link.setTcpLogEnabled(true);
         QSignalSpy answeringClosed(&answering, &PosTerminal::connectionClosed);
-        connect(&answering, &PosTerminal::connectionClosed, this, [this] { m_prompter->closeBoxes(); });
-        m_prompter->setNestedLoop(3000);
-        m_prompter->whileNextBoxIsUp([&] {
-            link.SendCallerID(QStringLiteral("222"), 1, Loopback, QString::number(answering.port()));
-        });
+        connect(&answering, &PosTerminal::connectionClosed, this, [this] { m_context->prompter->closeBoxes(); });
+        m_context->prompter->setNestedLoop(3000);
+        m_context->prompter->whileNextBoxIsUp(
+            [&] { link.SendCallerID(QStringLiteral("222"), 1, Loopback, QString::number(answering.port())); });
 
         link.SendCallerID(QStringLiteral("111"), 1, host, QString::number(wrong.port()));
-        QTRY_VERIFY_WITH_TIMEOUT(answeringClosed.count() == 1 && m_prompter->openBoxes() == 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(answeringClosed.count() == 1 && m_context->prompter->openBoxes() == 0, 5000);
         QTest::qWait(50);
 
-        QCOMPARE(m_prompter->shown().size(), 1);
+        QCOMPARE(m_context->prompter->shown().size(), 1);
         QCOMPARE(answering.numbers(), QStringList{"222"});
         QVERIFY(wrong.numbers().isEmpty());
         QCOMPARE(tcpLogTexts().filter(QRegularExpression("^(ERROR|An error accored)")).size(), 1);
@@ -243,13 +235,13 @@ private slots:
             socket->write("NO\r\n");
         });
         PosLink link;
-        m_prompter->setNestedLoop(500);
+        m_context->prompter->setNestedLoop(500);
         link.SendCallerID(QStringLiteral("5551"), 2, Loopback, QString::number(flooder.serverPort()));
-        QTRY_VERIFY_WITH_TIMEOUT(closedByProgram && m_prompter->openBoxes() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(closedByProgram && m_context->prompter->openBoxes() == 0, 10000);
 
         QVERIFY2(sent < Flood / 8, qPrintable(QString::number(sent)));
-        QCOMPARE(m_prompter->mostOpenBoxes(), 1);
-        QVERIFY(m_prompter->texts().first().startsWith("error call state is  7 and received data is "));
+        QCOMPARE(m_context->prompter->mostOpenBoxes(), 1);
+        QVERIFY(m_context->prompter->texts().first().startsWith("error call state is  7 and received data is "));
     }
 
     void refusedConnectionShowsNoBox()
@@ -260,7 +252,7 @@ private slots:
         link.SendCallerID(QStringLiteral("5551"), 4, Loopback, QString::number(closedPort()));
         QTRY_VERIFY_WITH_TIMEOUT(!link.status().Label34.isEmpty(), 3000);
 
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
         QVERIFY2(link.status().Label34.startsWith("An error accored... Error# 10061  "),
                  qPrintable(link.status().Label34));
         verifyTcpLogInOrder({link.status().Label34});
@@ -274,14 +266,14 @@ private slots:
         PosLink link;
         link.setTcpLogEnabled(true);
         link.SendCallerID(QStringLiteral("5551"), 4, QString(), QStringLiteral("4100"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_prompter->shown().size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_context->prompter->shown().size(), 1, 3000);
 
-        const QString box = m_prompter->shown().first().text;
+        const QString box = m_context->prompter->shown().first().text;
         QVERIFY2(box.startsWith("An error accored... Error# 11001  "), qPrintable(box));
         const QString details = box.mid(QStringLiteral("An error accored... ").size());
         const QString logged = QStringLiteral("An error accored in TCP/IP Coms  ") + details;
-        QVERIFY2(readFolder(m_folder.path()).contains(QStringLiteral("\tcall control main\t")), "source");
-        QVERIFY(flattened(readFolder(m_folder.path())).contains(flattened(logged)));
+        QVERIFY2(readFolder(m_context->path()).contains(QStringLiteral("\tcall control main\t")), "source");
+        QVERIFY(flattened(readFolder(m_context->path())).contains(flattened(logged)));
         verifyTcpLogInOrder({logged});
         QCOMPARE(link.status().Label34, QString());
     }
@@ -301,7 +293,7 @@ private slots:
 
         QCOMPARE(first.numbers(), QStringList{"111"});
         QCOMPARE(second.numbers(), QStringList{"222"});
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
         QCOMPARE(link.status().Label32, QString::number(second.port())); // the display follows the latest
     }
 
@@ -320,7 +312,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(silentClosed.count(), 1, 3000);
         QCOMPARE(answering.numbers(), QStringList{"222"});
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 
     void tcpLogOffWritesNothing()
@@ -350,8 +342,8 @@ private slots:
         link.setTcpLogEnabled(true);
         link.SendCallerID(QStringLiteral("5551"), 6, Loopback, port);
 
-        QCOMPARE(m_prompter->shown().size(), 1);
-        const QString text = m_prompter->shown().first().text;
+        QCOMPARE(m_context->prompter->shown().size(), 1);
+        const QString text = m_context->prompter->shown().first().text;
         QVERIFY2(text.contains(QStringLiteral("\"%1\"").arg(port)) && text.contains("65535"), qPrintable(text));
         verifyTcpLogInOrder({text});
         QCOMPARE(link.status().Label31, QString()); // no attempt was made

@@ -1,16 +1,14 @@
 #include "core/common/AppContext.h"
-#include "support/FixedClock.h"
 #include "core/logs/Log.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const QString Title = QStringLiteral("Orbelo Call Control 1.1");
+const QString Title = TestContext::Title;
 
 QStringList cdrFields(const QString &startTime, const QString &duration)
 {
@@ -44,11 +42,9 @@ class LogTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::shared_ptr<FixedClock> m_clock;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TestContext> m_context;
 
-    QString path(const QString &name) const { return m_folder->filePath(name); }
+    QString path(const QString &name) const { return m_context->filePath(name); }
 
     QByteArray contents(const QString &name) const
     {
@@ -56,20 +52,13 @@ class LogTest : public QObject
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void setToday(QDate date) { m_clock->set(QDateTime(date, QTime(14, 7, 9))); }
+    void setToday(QDate date) { m_context->clock->set(QDateTime(date, QTime(14, 7, 9))); }
 
 private slots:
     void init()
     {
-        AppContext::reset();
+        m_context = std::make_unique<TestContext>();
         AppContext &context = AppContext::instance();
-        m_folder = std::make_unique<QTemporaryDir>();
-        m_clock = std::make_shared<FixedClock>();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        context.setProgramFolder(m_folder->path());
-        context.setClock(m_clock);
-        context.setPrompter(m_prompter);
-        context.AppTitle = Title;
         context.LogSource = QStringLiteral("STARTUP");
         context.LogOperator = QStringLiteral("None");
     }
@@ -99,7 +88,7 @@ private slots:
         QFETCH(QString, file);
         setToday(date);
         writeWith(writer, "x");
-        QVERIFY2(QFileInfo(path(file)).isFile(), qPrintable(QDir(m_folder->path()).entryList().join(", ")));
+        QVERIFY2(QFileInfo(path(file)).isFile(), qPrintable(QDir(m_context->path()).entryList().join(", ")));
         QCOMPARE(QFileInfo(path(file)).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions());
     }
@@ -115,7 +104,7 @@ private slots:
         QFETCH(bool, loading);
         const auto write = loading ? &Log::LoadingLog : &Log::WriteLog;
         write("first", "Main");
-        m_clock->advance(61);
+        m_context->clock->advance(61);
         write("second", "");
         write("tab\there\r\nand line", "src\tx");
         const QString file = loading ? "LOADING 2026.VRD" : Title + " LOG 3-2026.TXT";
@@ -180,7 +169,7 @@ private slots:
         QVERIFY(QDir(path("CDR_LOG")).removeRecursively());
         Log::CDR_Log(cdrFields("0", "1"));
         QCOMPARE(contents(description), line);
-        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList("CDR_LOG"));
+        QCOMPARE(QDir(m_context->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList("CDR_LOG"));
     }
 
     void badCdrGivesAnErrorLineAndNoCdrLine_data()
@@ -248,7 +237,7 @@ private slots:
         Log::TCP_Log("c");
         Log::CDR_Log(cdrFields("0", "1"));
         QVERIFY(QFileInfo(path("blocker")).isFile());
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 };
 

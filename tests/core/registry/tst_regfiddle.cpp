@@ -1,17 +1,15 @@
 #include "core/common/AppContext.h"
-#include "support/FixedClock.h"
 #include "core/registry/RegFiddle.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace RegFiddle;
 
 namespace {
-const QString Title = QStringLiteral("Orbelo Call Control 1.1");
+const QString Title = TestContext::Title;
 const QString AppKey = QStringLiteral("Brenmoor Pty Ltd\\") + Title;
 }
 
@@ -19,14 +17,13 @@ class RegFiddleTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TestContext> m_context;
 
-    QString registryRoot() const { return m_dir->filePath("registry"); }
+    QString registryRoot() const { return m_context->filePath("registry"); }
 
     QStringList logLines() const
     {
-        QFile file(m_dir->filePath(Title + " LOG 3-2026.TXT"));
+        QFile file(m_context->filePath(Title + " LOG 3-2026.TXT"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
@@ -53,22 +50,16 @@ class RegFiddleTest : public QObject
 
     void blockTheRoot()
     {
-        QFile blocker(m_dir->filePath("blocker"));
+        QFile blocker(m_context->filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        qputenv(RegStore::RootEnvironmentVariable, m_dir->filePath("blocker/registry").toUtf8());
+        qputenv(RegStore::RootEnvironmentVariable, m_context->filePath("blocker/registry").toUtf8());
     }
 
 private slots:
     void init()
     {
-        AppContext::reset();
+        m_context = std::make_unique<TestContext>();
         AppContext &context = AppContext::instance();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        context.setProgramFolder(m_dir->path());
-        context.setClock(std::make_shared<FixedClock>());
-        context.setPrompter(m_prompter);
-        context.AppTitle = Title;
         context.LogSource = "STARTUP";
         context.LogOperator = "None";
         qputenv(RegStore::RootEnvironmentVariable, registryRoot().toUtf8());
@@ -111,7 +102,7 @@ private slots:
         QCOMPARE(SetRegString(key, "Value", "1"), long(RegStore::Success));
         QCOMPARE(CloseRegKey(key), long(RegStore::Success));
         QCOMPARE(CloseRegKey(key), long(RegStore::NotFound));
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 
     void softwarePrefix_data()
@@ -154,7 +145,7 @@ private slots:
         QCOMPARE(HKLM_KeyVal(AppKey, "Backup Directory", "other"), QString("C:\\"));
         QCOMPARE(logLines(),
                  QStringList("Create Registration Key  \\SOFTWARE\\" + AppKey + "\\Backup Directory : C:\\"));
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 
     void keyValKeepsAStoredValue()
@@ -192,10 +183,10 @@ private slots:
             HKLM_SetKeyVal(key, "Name", value);
         else
             QCOMPARE(HKLM_KeyVal(key, "Name", value), QString());
-        QCOMPARE(m_prompter->shown().size(), 1);
-        QCOMPARE(m_prompter->shown().first().text, box);
-        QCOMPARE(m_prompter->shown().first().title, title);
-        QCOMPARE(m_prompter->shown().first().icon, Prompt::Icon::Critical);
+        QCOMPARE(m_context->prompter->shown().size(), 1);
+        QCOMPARE(m_context->prompter->shown().first().text, box);
+        QCOMPARE(m_context->prompter->shown().first().title, title);
+        QCOMPARE(m_context->prompter->shown().first().icon, Prompt::Icon::Critical);
         QVERIFY(!QFileInfo::exists(registryRoot()));
         QVERIFY(logLines().isEmpty());
     }
@@ -208,8 +199,8 @@ private slots:
         QVERIFY(QDir().mkpath(registryRoot() + "/SOFTWARE/Brenmoor Pty Ltd/" + Title + "/.values"));
 
         QCOMPARE(HKLM_KeyVal(AppKey, "Backup Directory", "C:\\"), QString("C:\\"));
-        QCOMPARE(m_prompter->shown().size(), 1);
-        const ScriptedPrompter::Shown box = m_prompter->shown().first();
+        QCOMPARE(m_context->prompter->shown().size(), 1);
+        const ScriptedPrompter::Shown box = m_context->prompter->shown().first();
         QCOMPARE(box.text, QString("Registry Access Denied."));
         QCOMPARE(box.title, Title);
         QCOMPARE(box.icon, Prompt::Icon::Exclamation);
