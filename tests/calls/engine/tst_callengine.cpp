@@ -383,7 +383,7 @@ private slots:
         arriveConnected(QStringLiteral("1"));
         arriveConnected(QStringLiteral("2"));
         // The DTMF menu transferred caller 1; the PBX has not closed it yet.
-        calls().callRow(1).handOverMark = QStringLiteral("DTMF");
+        calls().callRow(1).handOverMark = CallRow::DtmfTransferMark;
         ++calls().HandedOverCount;
 
         m_pbx->state(QStringLiteral("102"), CallControl::Connected);
@@ -394,7 +394,29 @@ private slots:
         QCOMPARE(calls().HandedOverCount, 1);
     }
 
-    void joinedThenUnjoinedCallerLowersTheCountWhenItCloses()
+    // However the joined caller leaves, it leaves the count of hand-overs once.
+    void joinedCallerLeavingLowersTheCount_data()
+    {
+        QTest::addColumn<QList<int>>("reported"); // the caller's states after the join; the last one ends it
+        QTest::newRow("closed before Joined is reported") << QList<int>{CallControl::Closed};
+        QTest::newRow("joined, then closed") << QList<int>{CallControl::Joined, CallControl::Closed};
+        QTest::newRow("joined, unjoined, then closed")
+            << QList<int>{CallControl::Joined, CallControl::Unjoined, CallControl::Closed};
+        QTest::newRow("joined, then an error") << QList<int>{CallControl::Joined, CallControl::Error};
+    }
+    void joinedCallerLeavingLowersTheCount()
+    {
+        QFETCH(QList<int>, reported);
+        arriveConnected(QStringLiteral("1"));
+        m_pbx->state(QStringLiteral("102"), CallControl::Connected);
+        QCOMPARE(calls().HandedOverCount, 1);
+        for (int state : reported)
+            m_pbx->state(QStringLiteral("1"), state);
+        QCOMPARE(calls().HandedOverCount, 0);
+        QCOMPARE(calls().CallCount(), 0);
+    }
+
+    void unjoinedCallerThatClosedLeavesTheExtensionsToTheNext()
     {
         arriveConnected(QStringLiteral("1"));
         m_pbx->state(QStringLiteral("102"), CallControl::Connected);
@@ -402,7 +424,6 @@ private slots:
         m_pbx->state(QStringLiteral("1"), CallControl::Unjoined);
         QCOMPARE(calls().callRow(1).state, std::optional(CallControl::Unjoined));
         m_pbx->state(QStringLiteral("1"), CallControl::Closed);
-        QCOMPARE(calls().HandedOverCount, 0);
 
         // With the count back at 0, the next caller gets the extensions again.
         m_pbx->deliverQueued();
@@ -410,14 +431,6 @@ private slots:
         m_pbx->clearOperations();
         m_pbx->arrive(QStringLiteral("2"), QStringLiteral("5552"));
         QCOMPARE(m_pbx->operations(QStringList{QStringLiteral("CreateCall")}).size(), 3);
-    }
-
-    void callerClosingBeforeJoinedIsReportedStillLowersTheCount()
-    {
-        arriveConnected(QStringLiteral("1"));
-        m_pbx->state(QStringLiteral("102"), CallControl::Connected);
-        m_pbx->state(QStringLiteral("1"), CallControl::Closed); // before Joined arrived
-        QCOMPARE(calls().HandedOverCount, 0);
     }
 
     void removingACallerMovesLaterRowsUp()

@@ -74,12 +74,34 @@ private slots:
         m_folder.reset();
     }
 
-    void missingDataSourceIsNotFoundWithoutBoxOrWait()
+    // Not found is an answer, not a failure: no wait, no box, and nothing made on the way.
+    void notFoundWithoutBoxOrWait_data()
     {
+        QTest::addColumn<bool>("created");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("databaseDeleted");
+        QTest::newRow("never made") << false << false << false;
+        QTest::newRow("removed") << true << true << false;
+        QTest::newRow("database file gone") << true << false << true;
+    }
+    void notFoundWithoutBoxOrWait()
+    {
+        QFETCH(bool, created);
+        QFETCH(bool, removed);
+        QFETCH(bool, databaseDeleted);
+        if (created)
+            QCOMPARE(DataSource::CreateDSN(), std::nullopt);
+        if (removed)
+            DataSource::RemoveDSN(Dsn);
+        if (databaseDeleted)
+            QVERIFY(QFile::remove(m_folder->databasePath()));
+
         RecordedWindows waits;
         QVERIFY(!dataSourceOpens());
         QCOMPARE(waits.waitCount(), 0);
         QCOMPARE(prompter().shown().size(), 0);
+        QCOMPARE(odbcIni().contains(QStringLiteral("[Control DATA]")), created && !removed);
+        QCOMPARE(QFile::exists(m_folder->databasePath()), !databaseDeleted);
     }
 
     void createdDataSourceOpensAndHoldsNoSecret()
@@ -104,26 +126,6 @@ private slots:
         const QString key = AppContext::companyName() + QLatin1Char('\\') + context.AppTitle;
         QCOMPARE(RegFiddle::HKLM_KeyVal(key, QStringLiteral("DataFileLocation"), QStringLiteral("unset")),
                  m_folder->databasePath());
-    }
-
-    void removedDataSourceIsGone()
-    {
-        QCOMPARE(DataSource::CreateDSN(), std::nullopt);
-        DataSource::RemoveDSN(Dsn);
-        QVERIFY(!odbcIni().contains(QStringLiteral("[Control DATA]")));
-        QVERIFY(!dataSourceOpens());
-        QCOMPARE(prompter().shown().size(), 0);
-    }
-
-    void missingDatabaseFileIsNotFoundAndNotCreated()
-    {
-        QCOMPARE(DataSource::CreateDSN(), std::nullopt);
-        QVERIFY(QFile::remove(m_folder->databasePath()));
-        RecordedWindows waits;
-        QVERIFY(!dataSourceOpens());
-        QCOMPARE(waits.waitCount(), 0);
-        QCOMPARE(prompter().shown().size(), 0);
-        QVERIFY(!QFile::exists(m_folder->databasePath()));
     }
 
     void programFolderWithoutDatabaseShowsBox1084()

@@ -4,6 +4,7 @@
 #include "core/startup/DataFileUpdate.h"
 #include "core/startup/StartFailure.h"
 #include "core/common/StringTable.h"
+#include "core/common/VersionRecord.h"
 #include "support/TempDataSource.h"
 #include "support/TempProgramFolder.h"
 
@@ -140,7 +141,7 @@ private slots:
         TempProgramFolder folder(DbVersion::V1);
         TempDataSource source(folder);
         QVERIFY2(folder.isValid() && source.isValid(), qPrintable(folder.errorString() + source.errorString()));
-        AppContext::instance().ProgramDataVersion = "2.1";
+        AppContext::instance().ProgramDataVersion = VersionRecord::DataVersion;
         QVERIFY(DataFileUpdate::CheckDataFileVersion());
         QCOMPARE(folder.prompter().shown().size(), 1);
         QCOMPARE(folder.prompter().shown().at(0).text, "Updating Data file to 2 from 1");
@@ -170,13 +171,13 @@ private slots:
         TempProgramFolder folder;
         TempDataSource source(folder);
         QVERIFY(folder.isValid() && source.isValid());
-        AppContext::instance().ProgramDataVersion = "2.1";
+        AppContext::instance().ProgramDataVersion = VersionRecord::DataVersion;
         CommonDB::RunSql("update [Global Settings] set [Version] = ?;", {version});
         QVERIFY(!DataFileUpdate::CheckDataFileVersion());
         QCOMPARE(folder.prompter().shown().size(), 1);
         const auto box = folder.prompter().shown().at(0);
         QCOMPARE(box.text, LoadResString(Res::DataFileTooNew) + " " + LoadResString(Res::DataFileVersion) + version
-                               + "    " + LoadResString(Res::ProgramExpectsVersion) + "2.1");
+                               + "    " + LoadResString(Res::ProgramExpectsVersion) + VersionRecord::DataVersion);
         QVERIFY(box.text.startsWith("The data file is a later version than this program version is designed for."));
         QCOMPARE(box.title, AppContext::instance().AppTitle);
         QCOMPARE(box.icon, Prompt::Icon::Exclamation);
@@ -187,7 +188,7 @@ private slots:
         TempProgramFolder folder;
         TempDataSource source(folder);
         QVERIFY(folder.isValid() && source.isValid());
-        AppContext::instance().ProgramDataVersion = "2.1";
+        AppContext::instance().ProgramDataVersion = VersionRecord::DataVersion;
         QVERIFY(DataFileUpdate::CheckDataFileVersion());
         QVERIFY(folder.prompter().shown().isEmpty());
     }
@@ -203,7 +204,7 @@ private slots:
         DataFileUpdate::Update_DataBase();
 
         QCOMPARE(folder.prompter().texts(), QStringList({"data Base Version 2", "Current Db Version is 2.1"}));
-        QCOMPARE(settingsValue("Version").toString(), "2.1");
+        QCOMPARE(settingsValue("Version").toString(), VersionRecord::DataVersion);
         QCOMPARE(versionColumnType(folder.databasePath()), "TEXT");
         QCOMPARE(waveFiles(), before + QStringList({"Welcome.wav", "Joe's Intro.wav", "Music.wav"}));
         QCOMPARE(lines(updateLogPath(folder)).last(), "No changes made.");
@@ -264,7 +265,7 @@ private slots:
         QVERIFY(folder.isValid() && source.isValid() && copyTemplate(folder));
         storeWaveList({"Welcome.wav"});
         DataFileUpdate::Update_DataBase();
-        QCOMPARE(settingsValue("Version").toString(), "2.1");
+        QCOMPARE(settingsValue("Version").toString(), VersionRecord::DataVersion);
         CommonDB::RunSql("update [Global Settings] set [DF] = ?;", {"dd/MM/yyyy"});
         QCOMPARE(settingsValue("DF").toString(), "dd/MM/yyyy");
         QVERIFY(lines(updateLogPath(folder)).join("\n").contains("Added column [Global Settings].[DF]"));
