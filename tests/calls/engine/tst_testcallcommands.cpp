@@ -2,7 +2,7 @@
 #include "calls/engine/CallHandling.h"
 #include "support/FakeCallControl.h"
 #include "core/registry/LogonState.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 #include "calls/engine/TestCallCommands.h"
 
 #include <QtTest>
@@ -13,6 +13,7 @@ class TestCallCommandsTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TestContext> m_context;
     std::unique_ptr<FakeCallControl> m_pbx;
     std::unique_ptr<CallHandling> m_handling;
     LogonState m_logon;
@@ -36,8 +37,7 @@ class TestCallCommandsTest : public QObject
 private slots:
     void init()
     {
-        AppContext::reset();
-        AppContext::instance().setPrompter(std::make_shared<ScriptedPrompter>());
+        m_context = std::make_unique<TestContext>();
         m_pbx = std::make_unique<FakeCallControl>();
         m_handling = std::make_unique<CallHandling>(*m_pbx);
         m_logon = LogonState();

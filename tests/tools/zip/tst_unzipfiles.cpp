@@ -1,5 +1,4 @@
-#include "core/common/AppContext.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 #include "support/TestFiles.h"
 #include "support/ZipArchiveBuilder.h"
 #include "tools/zip/CGUnzipFiles.h"
@@ -41,7 +40,7 @@ class TestUnzipFiles : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TestContext> m_context;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QString target() const { return m_dir->filePath("out"); }
@@ -58,9 +57,7 @@ private:
 private slots:
     void init()
     {
-        AppContext::reset();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        AppContext::instance().setPrompter(m_prompter);
+        m_context = std::make_unique<TestContext>();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
@@ -307,7 +304,7 @@ private slots:
         QVERIFY(write(target() + "/one.txt", "old1"));
         QVERIFY(write(target() + "/two.txt", "old2"));
         for (const Prompt::Answer answer : answers)
-            m_prompter->queueAnswer(answer);
+            m_context->prompter->queueAnswer(answer);
         CGUnzipFiles unzip;
         unzip.setOverWriteFiles(false);
         unzip.setPromptOverwrite(true);
@@ -315,8 +312,8 @@ private slots:
         QCOMPARE(content(target() + "/one.txt"), first);
         QCOMPARE(content(target() + "/two.txt"), second);
         QCOMPARE(content(target() + "/three.txt"), QByteArray("new3"));
-        QCOMPARE(m_prompter->shown().size(), boxes);
-        const ScriptedPrompter::Shown box = m_prompter->shown().first();
+        QCOMPARE(m_context->prompter->shown().size(), boxes);
+        const ScriptedPrompter::Shown box = m_context->prompter->shown().first();
         QCOMPARE(box.text, "Overwrite " + target() + "/one.txt?");
         QCOMPARE(box.title, QString("VBUnZip32 - File Already Exists!"));
         QCOMPARE(box.icon, Prompt::Icon::Exclamation);
@@ -331,7 +328,7 @@ private slots:
         unzip.setOverWriteFiles(false);
         QCOMPARE(unzip.Unzip(path("n.zip"), target()), 0L);
         QCOMPARE(content(target() + "/one.txt"), QByteArray("old"));
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 
     // The box runs a real nested event loop: a timer that fires meanwhile must not disturb the run.
@@ -339,10 +336,10 @@ private slots:
     {
         QVERIFY(ZipArchiveBuilder(path("r.zip")).file("one.txt", "new").close());
         QVERIFY(write(target() + "/one.txt", "old"));
-        m_prompter->setNestedLoop(100);
-        m_prompter->queueAnswer(Prompt::Answer::Yes);
+        m_context->prompter->setNestedLoop(100);
+        m_context->prompter->queueAnswer(Prompt::Answer::Yes);
         bool fired = false;
-        m_prompter->whileNextBoxIsUp([&] { QTimer::singleShot(0, [&] { fired = true; }); });
+        m_context->prompter->whileNextBoxIsUp([&] { QTimer::singleShot(0, [&] { fired = true; }); });
         CGUnzipFiles unzip;
         unzip.setOverWriteFiles(false);
         unzip.setPromptOverwrite(true);
@@ -393,13 +390,13 @@ private slots:
         QVERIFY(write(source + "/secret2.txt", "two"));
         QVERIFY(infoZip(source, {"-q", "-P", "s3cret", path("locked.zip"), "secret1.txt", "secret2.txt"}));
         for (const auto &input : inputs)
-            m_prompter->queueInput(input);
+            m_context->prompter->queueInput(input);
 
         CGUnzipFiles unzip;
         QCOMPARE(unzip.Unzip(path("locked.zip"), target()), result);
-        QCOMPARE(m_prompter->shown().size(), prompts);
-        QCOMPARE(m_prompter->shown().first().text, QString("Please Enter The Password!"));
-        QCOMPARE(m_prompter->shown().first().kind, QString("password"));
+        QCOMPARE(m_context->prompter->shown().size(), prompts);
+        QCOMPARE(m_context->prompter->shown().first().text, QString("Please Enter The Password!"));
+        QCOMPARE(m_context->prompter->shown().first().kind, QString("password"));
         QCOMPARE(CodeModule::shared().PasswordRefused, refused);
         QCOMPARE(QFileInfo::exists(target() + "/secret2.txt"), !refused);
         if (!refused)

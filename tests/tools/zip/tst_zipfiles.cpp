@@ -1,5 +1,4 @@
-#include "core/common/AppContext.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 #include "support/TestFiles.h"
 #include "tools/zip/CGUnzipFiles.h"
 #include "tools/zip/CGZipFiles.h"
@@ -38,6 +37,7 @@ class TestZipFiles : public QObject
     Q_OBJECT
 
 private:
+    std::unique_ptr<TestContext> m_context;
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -45,8 +45,7 @@ private:
 private slots:
     void init()
     {
-        AppContext::reset();
-        AppContext::instance().setPrompter(std::make_shared<ScriptedPrompter>());
+        m_context = std::make_unique<TestContext>();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
