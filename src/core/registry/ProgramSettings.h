@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The program's settings file "OrbeloCallControl.ini", shipped in the program folder: the secrets that
-// are settings rather than constants of the code. It is readable by its owner only.
+// The program's settings file "OrbeloCallControl.ini", shipped in the program folder: the secrets and
+// addresses that are settings rather than constants of the code. It is readable by its owner only.
 class ProgramSettings
 {
 public:
@@ -13,7 +13,15 @@ public:
 
     // [Database] Password: the database password of ConnectString; empty when the file lacks it.
     QString databasePassword() const;
+    // [Update] Site: the update site's folder, ending in "/".
+    QString updateSite() const;
+    // [Update] PublicKey: the PEM file of the key that signs the update archives, a name in the program
+    // folder or a full path; empty when none is configured.
+    QString updatePublicKeyFile() const;
 
 private:
+    QString value(const QString &key) const;
+
+    QString m_programFolder;
     QString m_path;
 };

@@ -1,0 +1,135 @@
+#include "support/HttpTestServer.h"
+#include "support/TestSigningKey.h"
+#include "tools/update/UpdateFetch.h"
+#include "tools/update/UpdateSignature.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(FetchResult::Outcome)
+
+namespace {
+FetchResult fetch(const QString &url, qint64 maxBytes = 1024)
+{
+    UpdateFetch fetcher;
+    QSignalSpy finished(&fetcher, &UpdateFetch::finished);
+    fetcher.get(QUrl(url), maxBytes);
+    if (!finished.wait(10000))
+        return {FetchResult::Outcome::Failed, {}, -1, "no answer"};
+    return finished.first().first().value<FetchResult>();
+}
+} // namespace
+
+class UpdateFetchTest : public QObject
+{
+    Q_OBJECT
+private:
+    HttpTestServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<FetchResult>();
+        QVERIFY(m_server.listen());
+        m_server.serve("/file.txt", "1.2.3");
+        m_server.serve("/big.bin", QByteArray(5000, 'x'));
+        m_server.serve("/gone.txt", "an error page", 500);
+        m_server.redirect("/moved.txt", m_server.url("/file.txt").toUtf8());
+        m_server.redirect("/outside.txt", "http://192.0.2.1/file.txt");
+    }
+
+    void plainHttpOnlyToThisComputer_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://www.brenmoor.example/call_control_update/x" << true;
+        QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080/x" << true;
+        QTest::newRow("http to ::1") << "http://[::1]/x" << true;
+        QTest::newRow("http elsewhere") << "http://www.brenmoor.example/x" << false;
+        QTest::newRow("http to a name") << "http://localhost/x" << false;
+        QTest::newRow("ftp") << "ftp://127.0.0.1/x" << false;
+        QTest::newRow("a file") << "file:///etc/passwd" << false;
+        QTest::newRow("no host") << "https:///x" << false;
+    }
+    void plainHttpOnlyToThisComputer()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(UpdateFetch::isAllowed(QUrl(url)), allowed);
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FetchResult::Outcome>("outcome");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("a file") << "/file.txt" << FetchResult::Outcome::Received << QByteArray("1.2.3");
+        QTest::newRow("404 is no file") << "/missing.txt" << FetchResult::Outcome::NoFile << QByteArray();
+        QTest::newRow("500 is no file") << "/gone.txt" << FetchResult::Outcome::NoFile << QByteArray();
+        QTest::newRow("larger than the bound") << "/big.bin" << FetchResult::Outcome::Failed << QByteArray();
+        QTest::newRow("redirect on this computer")
+            << "/moved.txt" << FetchResult::Outcome::Received << QByteArray("1.2.3");
+        QTest::newRow("redirect to plain HTTP elsewhere")
+            << "/outside.txt" << FetchResult::Outcome::Failed << QByteArray();
+    }
+    void replies()
+    {
+        QFETCH(QString, path);
+        QFETCH(FetchResult::Outcome, outcome);
+        QFETCH(QByteArray, body);
+        const FetchResult result = fetch(m_server.url(path));
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(result.body, body);
+        if (outcome != FetchResult::Outcome::Received)
+            QVERIFY(!result.description.isEmpty());
+    }
+
+    void serverDown()
+    {
+        HttpTestServer closed;
+        QVERIFY(closed.listen());
+        const QString url = closed.url("/file.txt");
+        closed.close();
+        const FetchResult result = fetch(url);
+        QCOMPARE(result.outcome, FetchResult::Outcome::Failed);
+        QCOMPARE(result.errorNumber, long(QNetworkReply::ConnectionRefusedError));
+    }
+
+    void cancelledFetchReportsNothing()
+    {
+        m_server.hold("/slow.txt");
+        UpdateFetch fetcher;
+        QSignalSpy finished(&fetcher, &UpdateFetch::finished);
+        fetcher.get(QUrl(m_server.url("/slow.txt")), 1024);
+        QTRY_VERIFY(m_server.requests().contains("/slow.txt"));
+        QVERIFY(fetcher.isBusy());
+        fetcher.cancel();
+        QVERIFY(!fetcher.isBusy());
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 0);
+    }
+
+    void signatureChecks()
+    {
+        QTemporaryDir folder;
+        TestSigningKey key, otherKey;
+        QVERIFY(key.isValid() && otherKey.isValid());
+        const QString keyFile = folder.filePath("update-key.pem");
+        QVERIFY(key.writePublicKey(keyFile));
+        const QByteArray archive = "PK archive bytes";
+        using UpdateSignature::Check;
+        QCOMPARE(UpdateSignature::verify(archive, key.sign(archive), keyFile), Check::Verified);
+        QCOMPARE(UpdateSignature::verify(archive + "x", key.sign(archive), keyFile), Check::Wrong);
+        QCOMPARE(UpdateSignature::verify(archive, otherKey.sign(archive), keyFile), Check::Wrong);
+        QCOMPARE(UpdateSignature::verify(archive, "short", keyFile), Check::Wrong);
+        QCOMPARE(UpdateSignature::verify(archive, {}, keyFile), Check::Missing);
+        QCOMPARE(UpdateSignature::verify(archive, key.sign(archive), QString()), Check::NoKey);
+        QCOMPARE(UpdateSignature::verify(archive, key.sign(archive), folder.filePath("none.pem")), Check::NoKey);
+        QVERIFY(UpdateSignature::keyUsable(keyFile));
+        QVERIFY(!UpdateSignature::keyUsable(QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(UpdateFetchTest)
+#include "tst_updatefetch.moc"
