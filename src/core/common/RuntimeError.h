@@ -13,6 +13,8 @@ struct RuntimeError
 namespace RuntimeErrors {
 inline const RuntimeError Overflow{6, QStringLiteral("Overflow")};
 inline const RuntimeError TypeMismatch{13, QStringLiteral("Type mismatch")};
+inline const RuntimeError FileNotFound{53, QStringLiteral("File not found")};
+inline const RuntimeError PathFileAccessError{75, QStringLiteral("Path/File access error")};
 inline const RuntimeError InvalidUseOfNull{94, QStringLiteral("Invalid use of Null")};
 inline const RuntimeError WrongArgumentCount{450, QStringLiteral("Wrong number of arguments or invalid property assignment")};
 } // namespace RuntimeErrors

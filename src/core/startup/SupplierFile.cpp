@@ -104,6 +104,11 @@ SupplierDetails SupplierFile::parse(const QString &text)
     return details;
 }
 
+QString SupplierFile::firstItem(const QString &text)
+{
+    return ItemReader(text).next();
+}
+
 SupplierDetails SupplierFile::read(const QString &path)
 {
     QFile file(path);

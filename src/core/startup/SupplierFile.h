@@ -18,6 +18,9 @@ QString format(const SupplierDetails &details);
 // A comma inside a value therefore shifts every later value by one item; missing items stay empty.
 SupplierDetails parse(const QString &text);
 
+// The first item of a text by the same rule; the web update's version file is read this way.
+QString firstItem(const QString &text);
+
 // Reads the file; a missing or unreadable file gives empty details.
 SupplierDetails read(const QString &path);
 
