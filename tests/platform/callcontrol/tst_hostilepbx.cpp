@@ -64,6 +64,18 @@ public:
     {
         QMetaObject::invokeMethod(m_peer, [peer = m_peer, line, count, last] { peer->stream(line, count, last); });
     }
+    // Writes `bytes` one byte every `intervalMs`, as a slow or hostile peer would.
+    void drip(const QByteArray &bytes, int intervalMs)
+    {
+        QMetaObject::invokeMethod(m_peer, [peer = m_peer, bytes, intervalMs] { peer->drip(bytes, intervalMs); });
+    }
+    // Replies go out one byte every `intervalMs` (0: at once), or not at all.
+    void setReplies(bool answering, int intervalMs = 0)
+    {
+        QMetaObject::invokeMethod(
+            m_peer, [peer = m_peer, answering, intervalMs] { peer->setReplies(answering, intervalMs); },
+            Qt::BlockingQueuedConnection);
+    }
 
 private:
     class Peer : public QObject
@@ -86,7 +98,7 @@ private:
         quint16 port() const { return m_port; }
         void write(const QByteArray &bytes)
         {
-            if (m_link)
+            if (m_link && m_link->state() == QAbstractSocket::ConnectedState)
                 m_link->write(bytes);
         }
         void stream(const QByteArray &line, int count, const QByteArray &last)
@@ -105,14 +117,37 @@ private:
             connect(m_link, &QTcpSocket::bytesWritten, this, more);
             more();
         }
+        void drip(const QByteArray &bytes, int intervalMs)
+        {
+            auto *timer = new QTimer(this);
+            auto next = std::make_shared<qsizetype>(0);
+            connect(timer, &QTimer::timeout, this, [this, timer, bytes, next] {
+                if (*next < bytes.size())
+                    write(bytes.mid((*next)++, 1));
+                else
+                    timer->deleteLater();
+            });
+            timer->start(intervalMs);
+        }
+        void setReplies(bool answering, int intervalMs)
+        {
+            m_answering = answering;
+            m_replyIntervalMs = intervalMs;
+        }
 
     private:
         void answerRequests()
         {
             while (m_link && m_link->canReadLine()) {
                 const std::optional<QJsonObject> request = ProtocolCodec::decode(m_link->readLine());
-                if (request)
-                    write(ProtocolCodec::encode(ProtocolCodec::reply(request->value("seq").toInteger(), true)));
+                if (!request || !m_answering)
+                    continue;
+                const QByteArray reply =
+                    ProtocolCodec::encode(ProtocolCodec::reply(request->value("seq").toInteger(), true));
+                if (m_replyIntervalMs > 0)
+                    drip(reply, m_replyIntervalMs);
+                else
+                    write(reply);
             }
         }
 
@@ -120,6 +155,8 @@ private:
         QTcpServer m_server{this}; // a child, so that it moves to the thread with its peer
         QPointer<QTcpSocket> m_link;
         std::atomic<quint16> m_port = 0;
+        bool m_answering = true;
+        int m_replyIntervalMs = 0;
     };
 
     std::atomic<bool> m_linked = false;
@@ -215,6 +252,41 @@ private slots:
 
         QVERIFY2(grownKiB < 24 * 1024, qPrintable(QString::number(grownKiB)));
         QVERIFY(m_component->CloseCall(QStringLiteral("1001")));
+    }
+
+    void lineArrivingByteByByteIsTaken()
+    {
+        QSignalSpy states(m_component.get(), &CallControl::CallStateChanged);
+        m_pbx->drip(ProtocolCodec::encode(ProtocolCodec::event("CallStateChanged", {{"callId", "1001"}, {"state", 2}})),
+                    1);
+        QTRY_COMPARE(states.size(), 1);
+        QCOMPARE(states.first().at(0).toString(), QStringLiteral("1001"));
+
+        m_pbx->setReplies(true, 2);
+        QVERIFY(m_component->CloseCall(QStringLiteral("1001")));
+    }
+
+    // A PBX that keeps the link busy a byte at a time but never answers must not stretch the wait.
+    void tricklingPbxHoldsUpOneTimeOutOnly()
+    {
+        constexpr int Timeout = 300;
+        m_component->setReplyTimeout(Timeout);
+        m_pbx->setReplies(false);
+        QByteArray trickle;
+        for (int i = 0; i < 20; ++i)
+            trickle +=
+                ProtocolCodec::encode(ProtocolCodec::event("CallStateChanged", {{"callId", "1001"}, {"state", 1}}));
+        m_pbx->drip(trickle, 5);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("did not answer CloseCall within 300 ms"));
+        QSignalSpy disconnected(m_component.get(), &CallControl::Disconnected);
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!m_component->CloseCall(QStringLiteral("1001")));
+        QVERIFY(!m_component->CloseCall(QStringLiteral("1002")));
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited >= Timeout && waited < 2 * Timeout, qPrintable(QString::number(waited)));
+        QTRY_COMPARE(disconnected.size(), 1);
     }
 
     void eventsDrippingWhileBoxesAreUpNestBoundedAndKeepTheirOrder()
