@@ -5,6 +5,8 @@
 #include "core/data/CommonDB.h"
 #include "calls/dtmf/DtmfMenu.h"
 
+#include <QPointer>
+
 DtmfHandler::DtmfHandler(CallEngine &engine, QObject *parent) : QObject(parent), m_engine(engine)
 {
     connect(&engine.component(), &CallControl::DtmfReceived, this, &DtmfHandler::cCallControl_DtmfReceived);
@@ -26,9 +28,13 @@ void DtmfHandler::DtmfCt_LostFocus()
 void DtmfHandler::cCallControl_DtmfReceived(const QString &callId, int digit)
 {
     Calls &calls = m_engine.calls();
+    const QPointer<DtmfHandler> alive(this);
     const DtmfStep step =
         DtmfMenu::fromLengthText(m_dtmfCt).digitReceived(calls.callRow(calls.find_caller(callId)).dtmf, digit);
-    // The lookups may wait for the database while other events add or remove rows: find the call again.
+    // The lookups may wait for the database, or show its failure in a box, while other events go on: the
+    // handling may be gone, and rows may have moved.
+    if (!alive)
+        return;
     calls.callRow(calls.find_caller(callId)).dtmf = step.digits;
     switch (step.action) {
     case DtmfStep::Action::None:

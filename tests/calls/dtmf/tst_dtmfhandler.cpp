@@ -117,6 +117,23 @@ private slots:
         QCOMPARE(calls().callRow(1).dtmf, QStringLiteral("1"));
     }
 
+    void handlingClosedWhileTheLookupWaitsIsNotTouched()
+    {
+        DatabaseLock writer(m_database->folder.databasePath(), DatabaseLock::Kind::Exclusive);
+        QVERIFY(writer.isLocked());
+        QTimer::singleShot(20ms, this, [this] {
+            m_dtmf.reset();
+            m_engine.reset();
+        });
+        QObject lockScope;
+        QTimer::singleShot(80ms, &lockScope, [&writer] { writer.release(); });
+
+        key(QStringLiteral("7"), '1');
+
+        QVERIFY(!m_engine);
+        QCOMPARE(m_pbx->operations(), QStringList());
+    }
+
     void lengthBoxDecidesAndIsSavedAsTyped()
     {
         m_dtmf->setDtmfCt(QStringLiteral("3"));
