@@ -226,6 +226,23 @@ private slots:
         QCOMPARE(slotLeg(1), QStringLiteral("102"));
     }
 
+    // The box runs the event loop: the leg may close and the engine go away before it is closed.
+    void invalidArgumentBoxMayOutliveItsLegAndTheEngine()
+    {
+        m_pbx->arrive(QStringLiteral("1"), QStringLiteral("5551"));
+        m_pbx->state(QStringLiteral("102"), CallControl::Ringing);
+        m_prompter->setNestedLoop(50);
+        m_prompter->whileNextBoxIsUp([this] {
+            m_pbx->state(QStringLiteral("102"), CallControl::Closed);
+            m_engine.reset();
+        });
+
+        m_pbx->state(QStringLiteral("102"), 9);
+
+        QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Invalid argument: 9")});
+        QVERIFY(!m_engine);
+    }
+
     void unknownCallerStateOnlyWritesTheLog()
     {
         m_pbx->arrive(QStringLiteral("1"), QStringLiteral("5551"));

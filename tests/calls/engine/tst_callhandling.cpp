@@ -82,6 +82,33 @@ private slots:
         QTRY_COMPARE(terminal2.numbers(), QStringList{QStringLiteral("5552")});
     }
 
+    // The refusal of a port that is no number comes up in a box inside the join's event: the join reported
+    // again meanwhile puts no box on top of it, and the handling may be gone when it closes.
+    void refusedPortBoxOfAJoinMayOutliveTheHandling()
+    {
+        PosTerminal terminal1, terminal2;
+        QVERIFY(terminal1.listen());
+        QVERIFY(terminal2.listen());
+        setUpRingRows(terminal1, terminal2);
+        engine().ringRows().setExtPort(1, QStringLiteral("x1"));
+        engine().setOption(CallEngine::CallerIdToPos, true);
+        m_pbx->arrive(QStringLiteral("7"), QStringLiteral("5551"));
+        m_pbx->state(QStringLiteral("7"), CallControl::Connected);
+        m_pbx->state(QStringLiteral("101"), CallControl::Connected);
+        m_prompter->setNestedLoop(50);
+        m_prompter->whileNextBoxIsUp([this] {
+            m_pbx->state(QStringLiteral("101"), CallControl::Joined);
+            m_handling.reset();
+        });
+
+        m_pbx->state(QStringLiteral("101"), CallControl::Joined);
+
+        QCOMPARE(m_prompter->shown().size(), 1);
+        QVERIFY(m_prompter->texts().first().contains(QStringLiteral("\"x1\"")));
+        QCOMPARE(m_prompter->mostOpenBoxes(), 1);
+        QVERIFY(!m_handling);
+    }
+
     void joinWithThePosOptionOffSendsNothing()
     {
         PosTerminal terminal1, terminal2;
