@@ -2,6 +2,7 @@
 
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
+#include "core/logs/Log.h"
 #include "core/startup/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -58,9 +59,21 @@ void clsMiscForm::Mini_Delay(qint64 milliseconds)
         QCoreApplication::processEvents();
 }
 
-bool clsMiscForm::IsAnotherInstance()
+bool clsMiscForm::IsAnotherInstance(const QString &title)
 {
-    return !SingleInstance::program().tryAcquire();
+    if (SingleInstance::program().tryAcquire())
+        return false;
+    AppContext &context = AppContext::instance();
+    const QString previousTitle = context.AppTitle;
+    context.AppTitle = title;
+    ActivatePrevInstance(previousTitle);
+    return true;
+}
+
+void clsMiscForm::ActivatePrevInstance(const QString &title)
+{
+    Log::WriteLog(QStringLiteral("Another instance is running; its window \"%1\" cannot be brought to the front here.")
+                      .arg(title));
 }
 
 QPoint clsMiscForm::CenteredPosition(const QSize &screen, const QSize &window)

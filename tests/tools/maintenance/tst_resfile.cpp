@@ -1,4 +1,5 @@
 #include "core/common/AppContext.h"
+#include "core/startup/SingleInstance.h"
 #include "support/FixedClock.h"
 #include "support/TempProgramFolder.h"
 #include "tools/maintenance/ProgramResources.h"
@@ -73,6 +74,27 @@ private slots:
         timer.start();
         clsMiscForm().Delay(7, QStringLiteral("s"));
         QVERIFY(timer.elapsed() < 1000);
+    }
+
+    void anotherInstanceGivesThisOneTheNewTitle()
+    {
+        AppContext::instance().AppTitle = QStringLiteral("Orbelo Call Control");
+        SingleInstance running(QCoreApplication::applicationFilePath());
+        QVERIFY(running.tryAcquire());
+
+        QVERIFY(clsMiscForm().IsAnotherInstance(QStringLiteral("Orbelo Call Control 2")));
+        QCOMPARE(AppContext::instance().AppTitle, QStringLiteral("Orbelo Call Control 2"));
+        QString log;
+        for (const QFileInfo &file : QDir(m_program->path()).entryInfoList({"*.TXT"}, QDir::Files)) {
+            QFile content(file.filePath());
+            QVERIFY(content.open(QIODevice::ReadOnly));
+            log += QString::fromUtf8(content.readAll());
+        }
+        QVERIFY2(log.contains("\"Orbelo Call Control\" cannot be brought to the front"), qPrintable(log));
+
+        running.release();
+        QVERIFY(!clsMiscForm().IsAnotherInstance(QStringLiteral("Third")));
+        QCOMPARE(AppContext::instance().AppTitle, QStringLiteral("Orbelo Call Control 2"));
     }
 
     void delaysWaitTheirTime()
