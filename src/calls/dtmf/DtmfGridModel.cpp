@@ -6,6 +6,8 @@
 #include "calls/dtmf/DbRows.h"
 #include "core/logs/Log.h"
 #include "core/common/Prompter.h"
+
+#include <QPointer>
 #include "core/common/StringTable.h"
 
 namespace {
@@ -52,6 +54,7 @@ bool DtmfGridModel::BtnDelDtmf(int currentRow)
     if (currentRow < 0 || currentRow >= rows().size())
         return false;
     const int id = rows().at(currentRow).at(Id).toInt();
+    const QPointer<DtmfGridModel> alive(this); // the box runs the event loop; the window may close under it
     const Prompt::Answer answer = AppContext::instance().prompter().message(
         {QStringLiteral("Are you shore you want to delete this DTMF LINE?"), QStringLiteral(" "),
          Prompt::Icon::Question, Prompt::Buttons::YesNo});
@@ -59,6 +62,7 @@ bool DtmfGridModel::BtnDelDtmf(int currentRow)
         return false;
     CommonDB::RunSql(QStringLiteral("Delete * from [DTMF] where [id] = ?;"), {id});
     Log::WriteLog(LoadResString(Res::AreaDeleted) + QStringLiteral(" :") + QString::number(id));
-    refresh();
+    if (alive)
+        refresh();
     return true;
 }

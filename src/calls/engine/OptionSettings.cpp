@@ -28,19 +28,22 @@ void OptionSettings::chkOptions_Click(int index, bool on)
 
 void OptionSettings::logonPasswordClick(bool on)
 {
+    // The box runs the event loop and the window (with this object) may be closed under it: nothing of
+    // this object is touched after it. The logon state is the program's and outlives the window.
+    LogonState &logon = m_logon;
     if (on) {
         // A password already held is kept as it is: no question, nothing written.
-        if (!m_logon.LogonPassword.isEmpty())
+        if (!logon.LogonPassword.isEmpty())
             return;
         const std::optional<QString> answer = AppContext::instance().prompter().input(
             {QStringLiteral("Please Enter Logon password you whant to use"), QStringLiteral("Enter Password"),
              QString(), true});
-        m_logon.LogonPassword = PasswordHash::make(answer.value_or(QString()));
+        logon.LogonPassword = PasswordHash::make(answer.value_or(QString()));
     } else {
-        m_logon.LogonPassword.clear();
+        logon.LogonPassword.clear();
     }
     writeOption(CallEngine::LogonPassword, on);
-    UserSettings::open(PasswordApplication)->setValue(PasswordKey, m_logon.LogonPassword);
+    UserSettings::open(PasswordApplication)->setValue(PasswordKey, logon.LogonPassword);
 }
 
 void OptionSettings::writeOption(int index, bool on)

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -103,10 +104,11 @@ void AudioTab::RefreshWaveList()
 
 void AudioTab::Command1_Click()
 {
+    const QPointer<AudioTab> alive(this); // the box runs the event loop; the window may close under it
     const std::optional<QString> answer = AppContext::instance().prompter().input(
         {QStringLiteral("Please enter file name? (Enter 1 based index or key)"), QString(), NothingEntered});
     const QString name = answer.value_or(QString());
-    if (name != NothingEntered)
+    if (alive && name != NothingEntered)
         m_waves.AddWave(name);
 }
 

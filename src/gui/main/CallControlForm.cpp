@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -250,8 +251,10 @@ void CallControlForm::ValidateExtensions()
                 break;
             if (!mainTab->box(i, box)->text().isEmpty())
                 continue;
+            const QPointer<CallControlForm> alive(this); // the box runs the event loop
             AppContext::instance().prompter().message({text, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
-            focusRingRowBox(i, box);
+            if (alive)
+                focusRingRowBox(i, box);
             return;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -41,9 +42,14 @@ void DtmfTab::refresh()
 
 void DtmfTab::BtnAddDTMF_Click()
 {
-    FrmAddDTMF dialog(window());
-    dialog.exec();
-    refresh();
+    // The dialog runs the event loop, and the window that owns it may be closed meanwhile, taking the
+    // dialog with it.
+    const QPointer<DtmfTab> alive(this);
+    const QPointer<FrmAddDTMF> dialog = new FrmAddDTMF(window());
+    dialog->exec();
+    delete dialog.data();
+    if (alive)
+        refresh();
 }
 
 void DtmfTab::BtnDelDtmf_Click()

@@ -7,6 +7,8 @@
 #include "gui/main/DtmfTab.h"
 #include "support/FakeCallControl.h"
 #include "gui/common/FrmWait.h"
+#include "gui/config/FrmAddDTMF.h"
+#include "core/common/PasswordHash.h"
 #include "gui/common/QtWindowHooks.h"
 #include "gui/main/MainTab.h"
 #include "gui/main/MakeCallTab.h"
@@ -422,6 +424,73 @@ private slots:
 
         QTRY_VERIFY(form.isNull());
         QCOMPARE(prompter().texts(), QStringList{"Please Input extension"});
+    }
+
+    // A handler's box runs the event loop, and the window may be closed and deleted under it.
+    void windowDeletedWhileAHandlersBoxIsUp_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("wave name") << "Command1";
+        QTest::newRow("DTMF delete") << "BtnDelDtmf";
+        QTest::newRow("ring-row check") << "ValidateExtensions";
+    }
+    void windowDeletedWhileAHandlersBoxIsUp()
+    {
+        QFETCH(QString, handler);
+        CommonDB::RunSql("Delete * from [DTMF];");
+        CommonDB::RunSql("Insert Into [DTMF] ([id], [DTMF], [FunctionId], [Var]) Values (7, '12', 2, '21');");
+        m_form->setupTab->chkOptions[1]->setChecked(true);
+        enterTab(CallControlForm::Dtmf);
+        m_form->dtmfTab->dtmfGrid->selectRow(0);
+        m_form->mainTab->Ext[2]->setChecked(true);
+        prompter().queueAnswer(Prompt::Answer::Yes);
+        QPointer<CallControlForm> form(m_form.release());
+        prompter().setNestedLoop(100);
+        prompter().whileNextBoxIsUp([&] { form->deleteLater(); });
+
+        if (handler == "ValidateExtensions")
+            form->ValidateExtensions();
+        else
+            form->findChild<QPushButton *>(handler)->click();
+
+        QTRY_VERIFY(form.isNull());
+        QCOMPARE(prompter().shown().size(), 1);
+    }
+
+    // The check box's own code runs on after its handler, so the window is not deleted under this box;
+    // the PBX goes on reporting meanwhile.
+    void passwordPromptKeepsItsAnswerWhileEventsArrive()
+    {
+        prompter().queueInput(QStringLiteral("secret"));
+        prompter().setNestedLoop(100);
+        prompter().whileNextBoxIsUp([&] {
+            pbx().arrive(QStringLiteral("7"), QStringLiteral("5551"));
+            emit pbx().Disconnected();
+        });
+
+        m_form->setupTab->chkOptions[3]->setChecked(true);
+
+        QCOMPARE(prompter().texts(), QStringList{"Please Enter Logon password you whant to use"});
+        QCOMPARE(globalSetting("Opt3"), QStringLiteral("1"));
+        QVERIFY(PasswordHash::matches(logon().LogonPassword, QStringLiteral("secret")));
+        QVERIFY(m_form->isTabAvailable(CallControlForm::Setup));
+    }
+
+    void windowDeletedWhileTheDtmfDialogIsUp()
+    {
+        m_form->setupTab->chkOptions[1]->setChecked(true);
+        enterTab(CallControlForm::Dtmf);
+        QPointer<CallControlForm> form(m_form.release());
+        bool dialogShown = false;
+        QTimer::singleShot(50ms, this, [&] {
+            dialogShown = qobject_cast<FrmAddDTMF *>(QApplication::activeModalWidget()) != nullptr;
+            form->deleteLater();
+        });
+
+        form->dtmfTab->BtnAddDTMF->click();
+
+        QTRY_VERIFY(form.isNull());
+        QVERIFY(dialogShown);
     }
 
     void ringRowBoxesAreBound()
