@@ -16,8 +16,7 @@ struct DtmfEntry
 
 namespace DtmfEntryWriter {
 
-// Inserts the entry in a transaction. A failed open, a failed commit or a busy database waits and runs
-// the whole insert again, until the 10th failure; false then, with the message in `errors`.
+// Inserts the entry through RowWriter: false after the 10th failure, with the message in `errors`.
 bool Insert(const DtmfEntry &entry, ClsDbErrHandler &errors);
 
 } // namespace DtmfEntryWriter

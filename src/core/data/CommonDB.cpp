@@ -124,7 +124,7 @@ long DCount(const QString &field, const QString &table, const QString &keyField,
     return count;
 }
 
-void RunSql(const QString &statement, const QVariantList &values, bool noTransaction)
+bool RunSql(const QString &statement, const QVariantList &values, bool noTransaction)
 {
     const QStringList sql = translated(statement);
     const auto run = [&](DbConnection &connection) -> std::optional<Failure> {
@@ -156,7 +156,9 @@ void RunSql(const QString &statement, const QVariantList &values, bool noTransac
         const QString message = failureMessage(QStringLiteral("RunSql"), *error);
         Log::WriteLog(message + QStringLiteral("QUERY ") + statement);
         showFailure(message);
+        return false;
     }
+    return true;
 }
 
 void WaitForDatabase()

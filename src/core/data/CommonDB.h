@@ -29,8 +29,9 @@ QString DlookupString(const QString &field, const QString &table, const QString 
 long DCount(const QString &field, const QString &table, const QString &keyField, const QVariant &keyValue,
             bool keyIsText, const QString &connectString = QString());
 
-// Runs one action statement, inside a transaction unless noTransaction.
-void RunSql(const QString &statement, const QVariantList &values = {}, bool noTransaction = false);
+// Runs one action statement, inside a transaction unless noTransaction. False when it failed (shown and
+// logged): the statement then had no effect.
+bool RunSql(const QString &statement, const QVariantList &values = {}, bool noTransaction = false);
 
 // Shows the wait window modally until it closes itself; without a window system, or when the window
 // cannot show its picture, yields to the event loop instead.

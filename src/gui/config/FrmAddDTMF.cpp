@@ -4,6 +4,7 @@
 #include "core/data/ClsDbErrHandler.h"
 #include "core/data/CommonDB.h"
 #include "core/data/DatabaseFunctions.h"
+#include "core/data/RowWriter.h"
 #include "calls/dtmf/DbRows.h"
 #include "calls/dtmf/DtmfEntryWriter.h"
 #include "core/logs/Log.h"
@@ -83,7 +84,7 @@ void FrmAddDTMF::BtnOK_Click()
     if (!maxId) {
         // A failed id lookup gave Null where a number was wanted.
         errors.CycleErrorMessage(RuntimeErrors::InvalidUseOfNull.number, RuntimeErrors::InvalidUseOfNull.description);
-        giveUp(errors);
+        RowWriter::ReportFailure(errors);
         return;
     }
     TxtID->setText(QString::number(*maxId + 1));
@@ -108,7 +109,7 @@ void FrmAddDTMF::BtnOK_Click()
 
     const DtmfEntry entry{TxtArea->text(), TxtID->text().toLongLong(), TxtLocation->currentData(), Var->text()};
     if (!DtmfEntryWriter::Insert(entry, errors)) {
-        giveUp(errors);
+        RowWriter::ReportFailure(errors);
         return;
     }
     Log::WriteLog(QStringLiteral("DTMF CODE ADDED :- ") + TxtID->text() + QLatin1Char(':') + TxtArea->text()
@@ -121,10 +122,4 @@ void FrmAddDTMF::refuse(const QString &text, QWidget *field)
     AppContext::instance().prompter().message(
         {text, AppContext::instance().AppTitle, Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
     field->setFocus();
-}
-
-void FrmAddDTMF::giveUp(const ClsDbErrHandler &errors)
-{
-    AppContext::instance().prompter().message(
-        {errors.message(), AppContext::instance().AppTitle, Prompt::Icon::Critical, Prompt::Buttons::Ok});
 }

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class ClsDbErrHandler;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +20,6 @@ public:
 private:
     void loadFunctions();
     void refuse(const QString &text, QWidget *field);
-    void giveUp(const ClsDbErrHandler &errors);
 
     QLineEdit *TxtID;
     QLineEdit *TxtArea;
