@@ -100,9 +100,7 @@ void CallEngine::cCallControl_CallStateChanged(const QString &callId, int state)
 void CallEngine::handleLegState(int slot, const QString &legId, int state)
 {
     if (CallControl::stateText(state).isEmpty()) {
-        AppContext::instance().prompter().message(
-            {QStringLiteral("Invalid argument: ") + QString::number(state), QString(), Prompt::Icon::None,
-             Prompt::Buttons::Ok});
+        AppContext::instance().prompter().box(QStringLiteral("Invalid argument: ") + QString::number(state));
         return;
     }
     const int ringRow = m_calls.ringSlot(slot).ringRow;

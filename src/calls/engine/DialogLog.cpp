@@ -4,8 +4,6 @@
 #include "core/common/Clock.h"
 #include "core/common/GenPurp.h"
 #include "core/logs/Log.h"
-#include "core/common/Prompter.h"
-#include "core/common/StringTable.h"
 
 #include <QDir>
 
@@ -101,9 +99,7 @@ void DialogLog::write(const DialogInfo &dialog) const
 {
     // Tested before the folder is made, so an unknown program folder never puts a folder at the root.
     if (m_programFolder.isEmpty()) {
-        const AppContext &context = AppContext::instance();
-        context.prompter().message({LoadResString(Res::ProgramFolderForgotten), context.AppTitle,
-                                    Prompt::Icon::Critical, Prompt::Buttons::Ok});
+        Log::ShowFolderForgotten();
         return;
     }
     const QString folder = folderPath();

@@ -126,7 +126,7 @@ bool RingRows::saveBox(int index, QString RingRow::*field, const QString &column
 {
     const QString &text = m_rows[index].*field;
     if (text.isEmpty()) {
-        AppContext::instance().prompter().message({refusal, QString(), Prompt::Icon::None, Prompt::Buttons::Ok});
+        AppContext::instance().prompter().box(refusal);
         return false;
     }
     save(column, index, text);

@@ -87,8 +87,7 @@ std::optional<QString> programFolder()
     const QString folder = context.programFolder();
     if (!folder.isEmpty())
         return folder;
-    context.prompter().message(
-        {LoadResString(Res::ProgramFolderForgotten), context.AppTitle, Prompt::Icon::Critical, Prompt::Buttons::Ok});
+    ShowFolderForgotten();
     return std::nullopt;
 }
 
@@ -164,6 +163,12 @@ bool AppendLine(const QString &filePath, const QStringList &fields)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     return file.write(line) == line.size();
+}
+
+void ShowFolderForgotten()
+{
+    const AppContext &context = AppContext::instance();
+    context.prompter().box(LoadResString(Res::ProgramFolderForgotten), context.AppTitle, Prompt::Icon::Critical);
 }
 
 std::optional<QString> CdrStartTimeText(const QString &seconds)

@@ -34,6 +34,8 @@ QString DateTimeText(const QDateTime &moment);
 QString LogField(const QString &text);
 // Appends the fields as one line; a new file is readable by its owner only. False when it failed.
 bool AppendLine(const QString &filePath, const QStringList &fields);
+// Tells the user that the program folder is unknown, so no log can be written.
+void ShowFolderForgotten();
 
 // A CDR's start time (seconds since 1970-01-01 00:00, no zone shift) as a date and time.
 std::optional<QString> CdrStartTimeText(const QString &seconds);

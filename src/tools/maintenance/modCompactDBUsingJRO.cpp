@@ -32,10 +32,10 @@ bool CompactDatabaseJRO(const QString &prefix, const QString &source, const QStr
     const std::optional<DbError> error = compact(prefix, source, destination);
     if (!error)
         return true;
-    AppContext::instance().prompter().message(
-        {QStringLiteral("Could not compact database '") + source + QStringLiteral("'. "),
-         QStringLiteral("Error: ") + QString::number(error->number) + QLatin1Char(' ') + error->description,
-         Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+    AppContext::instance().prompter().box(
+        QStringLiteral("Could not compact database '") + source + QStringLiteral("'. "),
+        QStringLiteral("Error: ") + QString::number(error->number) + QLatin1Char(' ') + error->description,
+        Prompt::Icon::Exclamation);
     return false;
 }
 
