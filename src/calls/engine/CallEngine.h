@@ -18,7 +18,7 @@ class CallControl;
 // arrival through the announcements to the join with the first extension that answers. It owns the call
 // tables, the ring rows, the option flags, the announcement steps, the wave list and the test-panel
 // state; the main window binds its controls to them. Everything runs on the GUI thread, and handlers
-// re-enter one another as the window's did: a state applied from code is handled at once.
+// re-enter one another: a state applied from code is handled at once, before the call that applied it returns.
 class CallEngine : public QObject
 {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// The setup wizard of a first run. For now a plain window; it grows the supplier, customer and PBX pages.
+// The setup wizard that a first run opens: an empty window titled "Setup Wizard".
 class FrmWizard : public QWidget
 {
     Q_OBJECT
