@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 using namespace Prompt;
 
 Answer Prompter::defaultAnswer(Buttons buttons)
@@ -53,10 +55,17 @@ std::optional<QString> AutoPrompter::input(const InputRequest &request)
 
 void AutoPrompter::record(const QString &kind, const QString &title, const QString &text)
 {
-    QFile file(m_transcriptPath);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    if (m_transcriptPath.isEmpty())
         return;
     QString flat = text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    file.write(QStringLiteral("%1\t%2\t%3\n").arg(kind, title, flat).toUtf8());
+    const QByteArray line = QStringLiteral("%1\t%2\t%3\n").arg(kind, title, flat).toUtf8();
+    // Boxes may carry what the logs carry, so the transcript is its owner's only, like the logs.
+    QFile file(m_transcriptPath);
+    if (file.open(QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(line) == line.size() && file.flush())
+        return;
+    // A transcript that cannot be written would lose the box without a trace.
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
 }

@@ -3,7 +3,32 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QFile::Permissions AnyoneButOwner =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+// Sends this process's stderr to another file while it lives.
+class StderrTo
+{
+public:
+    explicit StderrTo(int fd) : m_saved(::dup(STDERR_FILENO)) { ::dup2(fd, STDERR_FILENO); }
+    ~StderrTo()
+    {
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+
+private:
+    int m_saved;
+};
+
+} // namespace
 
 class PrompterTest : public QObject
 {
@@ -40,6 +65,26 @@ private slots:
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines, QStringList({"message\tTitle\tLine one line two", "input\tAsk\tName?",
                                      "password\tLock\tPassword?"}));
+        QCOMPARE(file.permissions() & AnyoneButOwner, QFile::Permissions());
+    }
+
+    void aBoxTheTranscriptCannotTakeGoesToStderr()
+    {
+        QTemporaryDir dir;
+        QFile notAFolder(dir.filePath("program"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        QTemporaryFile captured;
+        QVERIFY(captured.open());
+        {
+            StderrTo redirect(captured.handle());
+            AutoPrompter prompter(dir.filePath("program/boxes.txt"));
+            QCOMPARE(prompter.message({"Program is already running.", "", Prompt::Icon::None, Prompt::Buttons::Ok}),
+                     Prompt::Answer::Ok);
+        }
+        QFile written(captured.fileName());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("message\t\tProgram is already running.\n"));
     }
 
     void environmentSwitchesOnTheAutomaticMode()

@@ -15,18 +15,21 @@ private:
     QString m_program;
     QString m_transcript;
 
-    int runProgram(const QStringList &arguments)
+    QByteArray m_stderr;
+
+    int runProgram(const QStringList &arguments, const QString &transcript)
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ORBELO_AUTO_PROMPT", m_transcript);
+        environment.insert("ORBELO_AUTO_PROMPT", transcript);
         environment.insert("ORBELO_REGISTRY_ROOT", m_folder.filePath("registry"));
         process.setProcessEnvironment(environment);
         process.start(m_program, arguments);
-        if (!process.waitForFinished(20000))
-            return -1;
-        return process.exitCode();
+        const bool finished = process.waitForFinished(20000);
+        m_stderr = process.readAllStandardError();
+        return finished ? process.exitCode() : -1;
     }
+    int runProgram(const QStringList &arguments) { return runProgram(arguments, m_transcript); }
 
     QString transcript() const
     {
@@ -54,6 +57,19 @@ private slots:
         QCOMPARE(QDir(m_folder.filePath("program")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList({"orbelo-call-control"}));
         QVERIFY(!QFileInfo::exists(m_folder.filePath("registry")));
+    }
+
+    void aBoxThatCannotBeWrittenDownReachesStderr()
+    {
+        SingleInstance running(m_program);
+        QVERIFY(running.tryAcquire());
+        QFile notAFolder(m_folder.filePath("not-a-folder"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+
+        runProgram({}, m_folder.filePath("not-a-folder/boxes.txt"));
+
+        QVERIFY2(m_stderr.contains("message\t\tProgram is already running.\n"), m_stderr.constData());
     }
 
     void theLockBelongsToTheExecutablesOwnPath()
