@@ -72,10 +72,15 @@ QString KeyFolder::make(bool *created) const
         QString child = findChild(folder, name);
         if (child.isEmpty()) {
             child = folder + u'/' + encodeName(name);
-            if (!QDir().mkdir(child))
-                return {};
-            if (created)
-                *created = true;
+            if (QDir().mkdir(child)) {
+                if (created)
+                    *created = true;
+            } else {
+                // Made meanwhile outside the store's lock: it counts, in whatever spelling it was made.
+                child = findChild(folder, name);
+                if (child.isEmpty())
+                    return {};
+            }
         }
         folder = child;
     }

@@ -1,9 +1,11 @@
 #include "platform/regstore/RegStore.h"
 
 #include "platform/regstore/KeyFolder.h"
+#include "platform/regstore/StoreLock.h"
 #include "platform/regstore/ValueFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace RegStore {
@@ -56,10 +58,14 @@ long createKey(const QString &subKey, unsigned long access, Key &result, bool *c
     if (created)
         *created = false;
     const QString path = normalisedPath(subKey);
-    const KeyFolder folder(rootFolder(), path);
+    const QString root = rootFolder();
+    const KeyFolder folder(root, path);
     if (!folder.isValid())
         return NotFound;
-    if (folder.make(created).isEmpty())
+    if (!QDir().mkpath(root))
+        return AccessDenied;
+    const StoreLock lock(root);
+    if (!lock.isHeld() || folder.make(created).isEmpty())
         return AccessDenied;
     result = {path, access};
     return Success;
@@ -91,6 +97,13 @@ long setString(const Key &key, const QString &valueName, const QString &value)
 {
     if (key.isOpen() && !mayWrite(key))
         return AccessDenied;
+    const QString root = rootFolder();
+    if (!key.isOpen() || !QFileInfo(root).isDir())
+        return NotFound;
+    // Read, change and write back as one step: another process's change in between would be lost.
+    const StoreLock lock(root);
+    if (!lock.isHeld())
+        return AccessDenied;
     ValueFile values;
     if (const long loaded = loadValues(key, values); loaded != Success)
         return loaded;
@@ -100,10 +113,15 @@ long setString(const Key &key, const QString &valueName, const QString &value)
 
 long deleteKeyTree(const QString &subKey)
 {
-    const QString folder = KeyFolder(rootFolder(), normalisedPath(subKey)).find();
+    const QString root = rootFolder();
+    const KeyFolder key(root, normalisedPath(subKey));
+    if (key.find().isEmpty())
+        return NotFound;
+    const StoreLock lock(root);
+    const QString folder = key.find();
     if (folder.isEmpty())
         return NotFound;
-    return QDir(folder).removeRecursively() ? Success : AccessDenied;
+    return lock.isHeld() && QDir(folder).removeRecursively() ? Success : AccessDenied;
 }
 
 } // namespace RegStore

@@ -1,7 +1,11 @@
 #include "platform/regstore/ValueFile.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace RegStore {
 
@@ -73,6 +77,15 @@ bool decodeLine(const QString &line, QString &name, QString &value)
     return readField(line, pos, false, value);
 }
 
+// Temporary files of earlier writes that a killed process left beside the values file.
+void removeLeftovers(const QFileInfo &valuesFile)
+{
+    const QDir folder = valuesFile.dir();
+    const QString pattern = valuesFile.fileName() + QLatin1String(".*");
+    for (const QString &name : folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
+}
+
 } // namespace
 
 ValueFile::Status ValueFile::load(const QString &filePath)
@@ -95,13 +108,24 @@ ValueFile::Status ValueFile::load(const QString &filePath)
 
 bool ValueFile::save() const
 {
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    // Only the holder of the store's lock writes, so one fixed name serves; what a killed writer left
+    // under that name is simply written over, and leftovers of other names are removed.
+    const QFileInfo target(m_filePath);
+    removeLeftovers(target);
+    const QString temporaryPath = m_filePath + QLatin1String(".new");
+    QFile file(temporaryPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QByteArray data = Header + '\n';
     for (const auto &[name, value] : m_values)
         data += encodeLine(name, value).toUtf8() + '\n';
-    return file.write(data) == data.size() && file.commit();
+    const bool written = file.write(data) == data.size() && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    if (written
+        && std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(m_filePath).constData()) == 0)
+        return true;
+    QFile::remove(temporaryPath);
+    return false;
 }
 
 qsizetype ValueFile::indexOf(const QString &name) const

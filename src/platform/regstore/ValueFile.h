@@ -13,7 +13,8 @@ class ValueFile
 public:
     enum class Status { Ok, Missing, Unreadable };
 
-    // Reads the file; save() writes back to the same file, atomically.
+    // Reads the file; save() writes back to the same file, atomically. Only the holder of the store's
+    // lock (StoreLock) may save.
     Status load(const QString &filePath);
     bool save() const;
 

@@ -1,11 +1,48 @@
 #include "platform/regstore/RegStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace RegStore;
+
+namespace {
+
+// Run as `<test> --hammer <key> <key spelling> <value prefix> <rounds>`: each round makes a key of its own
+// below <key> (in this spelling) and writes one value into <key> and one into the round's key. Prints
+// every result that was not Success; the exit status counts them.
+const char HammerSwitch[] = "--hammer";
+constexpr int HammerRounds = 100;
+
+int hammer(const QStringList &arguments)
+{
+    const QString base = arguments.value(0);
+    const QString roundSpelling = arguments.value(1);
+    const QString prefix = arguments.value(2);
+    const int rounds = arguments.value(3).toInt();
+    int failures = 0;
+    auto expect = [&failures](long result, const QString &what) {
+        if (result != Success) {
+            ++failures;
+            std::fprintf(stderr, "%s: %ld\n", qPrintable(what), result);
+        }
+    };
+    for (int round = 0; round < rounds; ++round) {
+        Key key;
+        expect(createKey(base, KeyRead | KeyWrite, key), "create " + base);
+        expect(setString(key, prefix + QString::number(round), prefix), "set in " + base);
+        const QString roundKey = base + '\\' + roundSpelling + QString::number(round);
+        Key own;
+        expect(createKey(roundKey, KeyRead | KeyWrite, own), "create " + roundKey);
+        expect(setString(own, prefix, QString::number(round)), "set in " + roundKey);
+    }
+    return failures;
+}
+
+} // namespace
 
 class RegStoreTest : public QObject
 {
@@ -195,6 +232,57 @@ private slots:
         QCOMPARE(deleteKeyTree(""), long(NotFound));
     }
 
+    void twoProcessesChangingOneKeyLoseNothing()
+    {
+        // Two spellings of the same keys, written at once by two processes.
+        QProcess first, second;
+        first.start(QCoreApplication::applicationFilePath(),
+                    {HammerSwitch, "SOFTWARE\\Race2", "Round", "a", QString::number(HammerRounds)});
+        second.start(QCoreApplication::applicationFilePath(),
+                     {HammerSwitch, "SOFTWARE\\RACE2", "ROUND", "b", QString::number(HammerRounds)});
+        for (QProcess *process : {&first, &second}) {
+            QVERIFY(process->waitForFinished(120000));
+            QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                     process->readAllStandardError().constData());
+        }
+
+        QCOMPARE(QDir(m_root + "/SOFTWARE").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        Key key;
+        QCOMPARE(openKey("software\\race2", KeyRead, key), long(Success));
+        for (int round = 0; round < HammerRounds; ++round) {
+            for (const QString prefix : {"a", "b"}) {
+                QString value;
+                QCOMPARE(queryString(key, prefix + QString::number(round), value), long(Success));
+                Key own;
+                QCOMPARE(openKey("SOFTWARE\\Race2\\round" + QString::number(round), KeyRead, own), long(Success));
+                QCOMPARE(queryString(own, prefix, value), long(Success));
+                QCOMPARE(value, QString::number(round));
+            }
+        }
+        const QString raceFolder = QDir(m_root + "/SOFTWARE").entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+        QCOMPARE(QDir(m_root + "/SOFTWARE/" + raceFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                 HammerRounds);
+        QDirIterator leftovers(m_root, {".values.*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QVERIFY(!leftovers.hasNext());
+    }
+
+    void aKilledWritersTemporaryFilesAreCleanedUp()
+    {
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Test", KeyWrite, key), long(Success));
+        QCOMPARE(setString(key, "v", "1"), long(Success));
+        for (const QString name : {".values.new", ".values.Ab3xYz"}) {
+            QFile leftover(m_root + "/SOFTWARE/Test/" + name);
+            QVERIFY(leftover.open(QIODevice::WriteOnly));
+            leftover.write("ORBELO-REGSTORE 1\nv=half");
+        }
+
+        QCOMPARE(setString(key, "w", "2"), long(Success));
+
+        QCOMPARE(QDir(m_root + "/SOFTWARE/Test").entryList(QDir::Files | QDir::Hidden), QStringList(".values"));
+        QCOMPARE(fileText(m_root + "/SOFTWARE/Test/.values"), QString("ORBELO-REGSTORE 1\nv=1\nw=2\n"));
+    }
+
     void deletedKeyIsGoneForOpenHandlesToo()
     {
         Key key;
@@ -209,5 +297,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RegStoreTest)
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], HammerSwitch) == 0)
+        return hammer(application.arguments().mid(2));
+    RegStoreTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_regstore.moc"
