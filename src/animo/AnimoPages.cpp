@@ -1,6 +1,7 @@
 #include "animo/AnimoPages.h"
 
-#include <QDir>
+#include "platform/usertemp/UserTempFolder.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -52,7 +53,7 @@ QString folder()
         if (!value.isEmpty())
             return value;
     }
-    return QDir::tempPath();
+    return UserTempFolder::path();
 }
 
 QByteArray framesetPage(const QString &folder)
@@ -85,6 +86,10 @@ QByteArray picturePage(const QString &picturePath)
 bool write(const QString &picturePath, QString *error)
 {
     const QString target = folder();
+    if (target.isEmpty()) {
+        *error = QStringLiteral("No temporary folder of this user for GWTf1.tmp and GWTf2.tmp");
+        return false;
+    }
     return replaceFile(target + QLatin1Char('/') + QLatin1String(FramesetPageName), framesetPage(target), error)
            && replaceFile(target + QLatin1Char('/') + QLatin1String(PicturePageName), picturePage(picturePath),
                           error);

@@ -6,9 +6,10 @@
 // the page "GWTf2.tmp" that holds the picture. Both live in the temporary folder, shared by all controls.
 namespace AnimoPages {
 
-// Writes both pages into the folder that TEMP names; Linux rarely sets it, so the system's temporary
-// folder (TMPDIR, else /tmp) stands in. Each page replaces its old file by a rename, so a link planted
-// under the fixed name is replaced, never followed. On failure, error says why.
+// Writes both pages into the folder that TEMP names; Linux rarely sets it, so TMPDIR stands in, and
+// without either the user's own temporary folder (UserTempFolder), never the shared /tmp. Each page
+// replaces its old file by a rename, so a link planted under the fixed name is replaced, never followed.
+// On failure, error says why.
 bool write(const QString &picturePath, QString *error);
 
 } // namespace AnimoPages

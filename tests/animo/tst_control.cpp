@@ -43,14 +43,16 @@ QByteArray gifOfSize(int width, int height)
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
-// Puts TMPDIR back after a test that moves it (init() sets TEMP for every test).
-class TmpdirGuard
+// Puts a variable back after a test that moves it (init() sets TEMP for every test).
+class EnvironmentGuard
 {
 public:
-    ~TmpdirGuard() { qputenv("TMPDIR", m_saved); }
+    explicit EnvironmentGuard(const char *name) : m_name(name), m_saved(qgetenv(name)) {}
+    ~EnvironmentGuard() { qputenv(m_name, m_saved); }
 
 private:
-    QByteArray m_saved = qgetenv("TMPDIR");
+    const char *m_name;
+    QByteArray m_saved;
 };
 
 } // namespace
@@ -210,7 +212,7 @@ private slots:
     void missingTempFallsBackToTmpdir()
     {
         QFETCH(bool, unset);
-        TmpdirGuard restore;
+        EnvironmentGuard restore("TMPDIR");
         if (unset)
             qunsetenv("TEMP");
         else
@@ -223,6 +225,28 @@ private slots:
 
         QVERIFY(readFile(tmpdir + "/GWTf1.tmp").contains("SRC=\"" + tmpdir.toLocal8Bit() + "/GWTf2.tmp\""));
         QVERIFY(QFile::exists(tmpdir + "/GWTf2.tmp"));
+    }
+
+    void withoutTempOrTmpdirThePagesStayInTheUsersOwnFolder()
+    {
+        EnvironmentGuard restoreTmpdir("TMPDIR");
+        EnvironmentGuard restoreRuntime("XDG_RUNTIME_DIR");
+        qunsetenv("TEMP");
+        qunsetenv("TMPDIR");
+        const QString runtime = m_temp->filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+
+        QVERIFY(AnimoLibrary::openGifFile(m_control, AnimoLibrary::picture("Numbers.gif")));
+
+        QVERIFY(
+            readFile(runtime + "/orbelo/GWTf1.tmp").contains("SRC=\"" + runtime.toLocal8Bit() + "/orbelo/GWTf2.tmp\""));
+        QVERIFY(readFile(runtime + "/orbelo/GWTf2.tmp").contains("<IMG SRC="));
+        QCOMPARE(QFile::permissions(runtime + "/orbelo")
+                     & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                         | QFile::ExeUser),
+                 QFile::Permissions());
     }
 
     void plantedLinksAreReplacedNotFollowed()

@@ -1,5 +1,7 @@
 #include "core/startup/SingleInstance.h"
 
+#include "platform/usertemp/UserTempFolder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,6 +41,9 @@ QString SingleInstance::lockFilePath(const QString &executablePath)
     const QString canonical = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath()
                                                                  : info.canonicalFilePath();
     const QByteArray key = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir::temp().filePath(
+    // In the shared temporary folder another user could plant the lock and stop every start.
+    const QString privateFolder = UserTempFolder::path();
+    const QDir folder = privateFolder.isEmpty() ? QDir::temp() : QDir(privateFolder);
+    return folder.filePath(
         QStringLiteral("orbelo-call-control-%1-%2.lock").arg(getuid()).arg(QString::fromLatin1(key.left(16))));
 }

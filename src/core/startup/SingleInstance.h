@@ -7,8 +7,9 @@ class QLockFile;
 
 // One running instance per installed executable: a lock file keyed by the executable's own path, so two
 // installations do not block each other and the update's new build ("Fenlo.exe") does not block the
-// program it replaces. The lock dies with its process; a program that starts its own successor releases
-// it first.
+// program it replaces. The lock lives in the user's own temporary folder (UserTempFolder; the system's
+// only when the user has none). The lock dies with its process; a program that starts its own successor
+// releases it first.
 class SingleInstance
 {
 public:

@@ -72,6 +72,19 @@ private slots:
         QVERIFY2(m_stderr.contains("message\t\tProgram is already running.\n"), m_stderr.constData());
     }
 
+    void whatIsPlantedInTheSharedTemporaryFolderStopsNothing()
+    {
+        // Another user of the machine can make any name there first; a folder cannot be taken as a lock.
+        const QString lockName = QFileInfo(SingleInstance::lockFilePath(m_program)).fileName();
+        QVERIFY(QDir::temp().mkpath(lockName));
+        QFile::remove(m_transcript);
+
+        QCOMPARE(runProgram({"/regdll"}), 0);
+
+        QCOMPARE(transcript(), QString());
+        QVERIFY(!SingleInstance::lockFilePath(m_program).startsWith(QDir::tempPath()));
+    }
+
     void theLockBelongsToTheExecutablesOwnPath()
     {
         SingleInstance otherInstallation(m_folder.filePath("elsewhere/orbelo-call-control"));
