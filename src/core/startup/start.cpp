@@ -76,7 +76,7 @@ public:
         if (!SingleInstance::program().tryAcquire()) {
             m_pointer.normal();
             message(LoadResString(1591), m_context.AppTitle, Prompt::Icon::None);
-            return Ending::Ended;
+            return Ending::AlreadyRunning;
         }
         const QString supplierFile = m_context.programFile(SupplierFile::FileName);
         if (QFile::exists(supplierFile))
@@ -98,7 +98,7 @@ public:
             message(LoadResString(Res::StartFailure) + QStringLiteral("     ") + BasicText::Str(failure.number)
                         + QLatin1Char(' ') + failure.description,
                     m_context.AppTitle, Prompt::Icon::Exclamation);
-            return Ending::Ended;
+            return Ending::Failed;
         }
     }
 
@@ -201,7 +201,7 @@ private:
         bool versionAccepted = true;
         statement([&] { versionAccepted = DataFileUpdate::CheckDataFileVersion(); });
         if (!versionAccepted)
-            return Ending::Ended;
+            return Ending::Failed;
 
         if (m_context.FirstStart) {
             m_roads.startWizard();
@@ -298,6 +298,19 @@ private:
 Ending Main(const QString &commandLine, const Roads &roads)
 {
     return StartUp(commandLine, roads).run();
+}
+
+std::optional<int> ExitStatus(Ending ending)
+{
+    switch (ending) {
+    case Ending::Ended: return 0;
+    case Ending::Failed:
+    case Ending::Stopped: return 1;
+    case Ending::AlreadyRunning: return 2;
+    case Ending::WizardShown:
+    case Ending::MainWindowLoaded: break;
+    }
+    return std::nullopt;
 }
 
 void LoadPbxSettings()

@@ -51,7 +51,7 @@ private slots:
         SingleInstance running(m_program);
         QVERIFY(running.tryAcquire());
 
-        QCOMPARE(runProgram({"/regdll"}), 0);
+        QCOMPARE(runProgram({"/regdll"}), 2);
 
         QCOMPARE(transcript(), "message\t\tProgram is already running.\n");
         QCOMPARE(QDir(m_folder.filePath("program")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
@@ -96,6 +96,20 @@ private slots:
         QCOMPARE(transcript(), QString());
         const QStringList logs = QDir(m_folder.filePath("program")).entryList({"* LOG *.TXT"}, QDir::Files);
         QCOMPARE(logs.size(), 1);
+    }
+
+    void aStartThatFailsEndsWithAFailureStatus()
+    {
+        // A damaged database: the start ends on its failure box.
+        QFile database(m_folder.filePath("program/VRD.MDB"));
+        QVERIFY(database.open(QIODevice::WriteOnly));
+        database.write("This is no database at all, just some text where the settings should be.\n");
+        database.close();
+        QFile::remove(m_transcript);
+
+        QCOMPARE(runProgram({}), 1);
+
+        QVERIFY2(transcript().contains("Program start failure."), qPrintable(transcript()));
     }
 };
 

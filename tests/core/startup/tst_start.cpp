@@ -176,7 +176,7 @@ private slots:
         SingleInstance running(QCoreApplication::applicationFilePath());
         QVERIFY(running.tryAcquire());
 
-        QCOMPARE(runMain("/regdll"), Ending::Ended);
+        QCOMPARE(runMain("/regdll"), Ending::AlreadyRunning);
 
         QCOMPARE(m_folder->prompter().shown().size(), 1);
         QCOMPARE(m_folder->prompter().shown().at(0).text, "Program is already running.");
@@ -340,7 +340,7 @@ private slots:
         keyMadeBefore();
         CommonDB::RunSql("update [Global Settings] set [Version] = ?;", {"x2"});
 
-        QCOMPARE(runMain(""), Ending::Ended);
+        QCOMPARE(runMain(""), Ending::Failed);
         QCOMPARE(m_folder->prompter().shown().size(), 1);
         const auto box = m_folder->prompter().shown().at(0);
         QCOMPARE(box.text, "Program start failure. Please try to log on again.      13 Type mismatch");
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(source.isValid());
         keyMadeBefore();
         CommonDB::RunSql("update [Global Settings] set [Version] = ?;", {"10"});
-        QCOMPARE(runMain(""), Ending::Ended);
+        QCOMPARE(runMain(""), Ending::Failed);
         QCOMPARE(m_folder->prompter().shown().size(), 1);
         QVERIFY(m_folder->prompter().shown().at(0).text.startsWith(LoadResString(Res::DataFileTooNew)));
         QCOMPARE(m_taken.wizard + m_taken.mainWindow, 0);
