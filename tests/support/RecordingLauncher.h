@@ -4,7 +4,7 @@
 
 #include <QList>
 
-// Records every start instead of starting anything.
+// Records every start instead of starting anything; `startsFail` makes every start report a failure.
 class RecordingLauncher final : public Launcher
 {
 public:
@@ -18,8 +18,9 @@ public:
     bool start(const QString &program, const QStringList &arguments, WindowStyle style) override
     {
         starts.append({program, arguments, style});
-        return true;
+        return !startsFail;
     }
 
     QList<Start> starts;
+    bool startsFail = false;
 };

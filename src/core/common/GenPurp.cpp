@@ -45,6 +45,25 @@ QString searchFilter(const QString &pattern)
     return pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
 }
 
+// Writes straight to the descriptor: a write cut short by a full disk then reports the system's reason,
+// where a buffered file would report no error at all.
+bool writeAll(int fd, const QByteArray &content, QString &failure)
+{
+    qsizetype written = 0;
+    while (written < content.size()) {
+        const ssize_t result = ::write(fd, content.constData() + written, size_t(content.size() - written));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0) {
+            failure =
+                QString::fromStdString(std::error_code(result < 0 ? errno : ENOSPC, std::generic_category()).message());
+            return false;
+        }
+        written += result;
+    }
+    return true;
+}
+
 } // namespace
 
 bool FolderExists(QString &path)
@@ -120,10 +139,12 @@ bool CopyFileOver(const QString &source, const QString &target, QFile::Permissio
         return false;
     }
     const QByteArray content = input.readAll();
-    if (input.error() != QFileDevice::NoError || replacement.write(content) != content.size() || !replacement.flush()) {
-        failure = input.error() != QFileDevice::NoError ? input.errorString() : replacement.errorString();
+    if (input.error() != QFileDevice::NoError) {
+        failure = input.errorString();
         return false;
     }
+    if (!writeAll(replacement.handle(), content, failure))
+        return false;
     // On disk before the rename: a crash must not leave an empty file in the old one's place.
     if (::fsync(replacement.handle()) != 0) {
         failure = QString::fromStdString(std::error_code(errno, std::generic_category()).message());

@@ -2,6 +2,7 @@
 
 #include "core/common/GenPurp.h"
 #include "core/common/VersionRecord.h"
+#include "core/startup/NewBuildCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,10 @@ UpdateHandOver::Replacement UpdateHandOver::replaceProgram()
     const QString newBuild = newBuildPath();
     if (newBuild.isEmpty() || !QFile::exists(programPath()))
         return Replacement::FilesMissing;
+    if (const auto refusal = NewBuildCheck::refusal(newBuild)) {
+        m_failure = *refusal;
+        return Replacement::Failed;
+    }
     return copyOver(newBuild, programPath()) ? Replacement::Replaced : Replacement::Failed;
 }
 

@@ -19,7 +19,8 @@ public:
     QString newBuildPath() const;
 
     // First half: copies the new build beside the installed executable and renames it over it, keeping
-    // the execute bit. The old executable stays in place until its replacement is complete.
+    // the execute bit. The old executable stays in place until its replacement is complete. A new build
+    // that NewBuildCheck refuses replaces nothing: Failed, with the reason.
     Replacement replaceProgram();
     // Why the last replacement failed.
     QString failure() const { return m_failure; }

@@ -140,7 +140,8 @@ private:
     {
         GenPurp::ShowProgressPause(0, 50);
         UpdateHandOver handOver(m_context.programFolder());
-        switch (handOver.replaceProgram()) {
+        const UpdateHandOver::Replacement replacement = handOver.replaceProgram();
+        switch (replacement) {
         case UpdateHandOver::Replacement::FilesMissing:
             return std::nullopt;
         case UpdateHandOver::Replacement::Replaced:
@@ -160,8 +161,15 @@ private:
             break;
         }
         SingleInstance::program().release();
-        m_context.launcher().start(handOver.programPath(), {}, Launcher::WindowStyle::MinimizedFocus);
-        return Ending::Ended;
+        if (!m_context.launcher().start(handOver.programPath(), {}, Launcher::WindowStyle::MinimizedFocus)) {
+            Log::WriteLog(QStringLiteral("Update: the program %1 could not be started.").arg(handOver.programPath()),
+                          PromptSource);
+            message(
+                QStringLiteral("The program could not be started after the update:\n\n%1").arg(handOver.programPath()),
+                QString(), Prompt::Icon::Exclamation);
+            return Ending::Failed;
+        }
+        return replacement == UpdateHandOver::Replacement::Replaced ? Ending::Ended : Ending::Failed;
     }
 
     // Second half of the hand-over, in the program that the first half started.

@@ -7,6 +7,7 @@
 #include "core/startup/SingleInstance.h"
 #include "core/common/StringTable.h"
 #include "core/startup/SupplierFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordedWindows.h"
 #include "support/RecordingLauncher.h"
 #include "support/TempDataSource.h"
@@ -62,6 +63,12 @@ QStringList tree(const QString &root)
 }
 
 const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// A complete executable of this platform: this test program.
+QByteArray aBuild()
+{
+    return fileContent(QCoreApplication::applicationFilePath());
+}
 
 } // namespace
 
@@ -258,12 +265,12 @@ private slots:
     void updateFirstHalfReplacesTheProgramAndStartsIt()
     {
         QVERIFY(writeFile(programPath(), "old build", Executable | QFile::ReadGroup | QFile::ExeGroup));
-        QVERIFY(writeFile(m_folder->path() + "/Fenlo.exe", "new build", QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(writeFile(m_folder->path() + "/Fenlo.exe", aBuild(), QFile::ReadOwner | QFile::WriteOwner));
         const QStringList before = tree(m_folder->path());
 
         QCOMPARE(runMain("/update"), Ending::Ended);
 
-        QCOMPARE(fileContent(programPath()), QByteArray("new build"));
+        QCOMPARE(fileContent(programPath()), aBuild());
         QVERIFY(QFile::permissions(programPath()).testFlag(QFile::ExeOwner));
         QVERIFY(QFile::permissions(programPath()).testFlag(QFile::ExeGroup));
         QCOMPARE(m_launcher->starts.size(), 1);
@@ -312,13 +319,13 @@ private slots:
         keyMadeBefore();
         // A folder in the program's place cannot be renamed over: the replacement fails.
         QVERIFY(QDir(m_folder->path()).mkpath("orbelo-call-control/keep"));
-        QVERIFY(writeFile(m_folder->path() + "/Fenlo.exe", "new build", Executable));
+        QVERIFY(writeFile(m_folder->path() + "/Fenlo.exe", aBuild(), Executable));
 
-        QCOMPARE(runMain("/update"), Ending::Ended);
+        QCOMPARE(runMain("/update"), Ending::Failed);
 
         QVERIFY(QFileInfo(programPath() + "/keep").isDir());
         QVERIFY(!QFile::exists(m_folder->path() + "/Fenlo.exe"));
-        QCOMPARE(fileContent(m_folder->path() + "/Fenlo.exe.failed"), QByteArray("new build"));
+        QCOMPARE(fileContent(m_folder->path() + "/Fenlo.exe.failed"), aBuild());
         QCOMPARE(QDir(m_folder->path()).entryList({"orbelo-call-control.*"}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(m_folder->prompter().shown().size(), 1);
         QVERIFY(m_folder->prompter().shown().at(0).text.startsWith("The update could not replace the program"));
@@ -331,6 +338,102 @@ private slots:
         freshProcess();
         QCOMPARE(runMain(""), Ending::MainWindowLoaded);
         QVERIFY(!m_folder->prompter().texts().contains("Update complete, please restart program"));
+    }
+
+    void aNewBuildThatIsNoCompleteProgramReplacesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link to a text file") << "link"
+                                             << "the new build is a link, not a file";
+        QTest::newRow("link to a build") << "link to a build"
+                                         << "the new build is a link, not a file";
+        QTest::newRow("text file") << "text"
+                                   << "the new build is not a program for this computer";
+        QTest::newRow("empty file") << "empty"
+                                    << "the new build is empty";
+        QTest::newRow("truncated build") << "truncated"
+                                         << "the new build is incomplete";
+        QTest::newRow("header only") << "header only"
+                                     << "the new build is incomplete";
+        QTest::newRow("another machine's build") << "other machine"
+                                                 << "the new build is not a program for this computer";
+    }
+    void aNewBuildThatIsNoCompleteProgramReplacesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString newBuild = m_folder->path() + "/Fenlo.exe";
+        const QString aside = m_folder->path() + "/elsewhere";
+        QVERIFY(QDir().mkpath(aside));
+        QVERIFY(writeFile(programPath(), "old build", Executable));
+        QByteArray build = aBuild();
+        if (kind == "link") {
+            QVERIFY(writeFile(aside + "/notes.txt", "just some text", QFile::ReadOwner));
+            QVERIFY(QFile::link(aside + "/notes.txt", newBuild));
+        } else if (kind == "link to a build") {
+            QVERIFY(writeFile(aside + "/build", build, Executable));
+            QVERIFY(QFile::link(aside + "/build", newBuild));
+        } else {
+            if (kind == "text")
+                build = "#!/bin/sh\necho not really\n";
+            else if (kind == "empty")
+                build.clear();
+            else if (kind == "truncated")
+                build.truncate(build.size() / 2);
+            else if (kind == "header only")
+                build.truncate(100);
+            else if (kind == "other machine")
+                build[18] = char(build.at(18) ^ 0x7f); // e_machine
+            QVERIFY(writeFile(newBuild, build, Executable));
+        }
+
+        QCOMPARE(runMain("/update"), Ending::Failed);
+
+        QCOMPARE(fileContent(programPath()), QByteArray("old build"));
+        QCOMPARE(m_folder->prompter().texts(), QStringList("The update could not replace the program (" + reason
+                                                           + ").\n\nThe installed version is kept and starts now."));
+        QVERIFY(m_folder->generalLogTexts().last().contains(reason));
+        QVERIFY(!QFileInfo(newBuild).exists() && !QFileInfo(newBuild).isSymLink());
+        QCOMPARE(m_launcher->starts.size(), 1);
+        QCOMPARE(m_launcher->starts.at(0).program, programPath());
+        if (kind.startsWith("link"))
+            QVERIFY(QFileInfo::exists(aside + (kind == "link" ? "/notes.txt" : "/build")));
+    }
+
+    void aCopyCutShortByAFullDiskSaysWhy()
+    {
+        QVERIFY(writeFile(programPath(), "old build", Executable));
+        QVERIFY(writeFile(m_folder->path() + "/Fenlo.exe", aBuild(), Executable));
+        {
+            FileSizeLimit fullDisk(aBuild().size() / 2);
+            QVERIFY(fullDisk.isValid());
+            QCOMPARE(runMain("/update"), Ending::Failed);
+        }
+
+        QCOMPARE(fileContent(programPath()), QByteArray("old build"));
+        QCOMPARE(m_folder->prompter().shown().size(), 1);
+        const QString text = m_folder->prompter().shown().at(0).text;
+        QVERIFY2(text.contains("(" + QString::fromStdString(std::error_code(EFBIG, std::generic_category()).message())
+                               + ")"),
+                 qPrintable(text));
+        QCOMPARE(QDir(m_folder->path()).entryList({"orbelo-call-control.*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    void aProgramThatCannotBeStartedAfterTheUpdateIsReported()
+    {
+        QVERIFY(writeFile(programPath(), "old build", Executable));
+        QVERIFY(writeFile(m_folder->path() + "/Fenlo.exe", aBuild(), Executable));
+        m_launcher->startsFail = true;
+
+        QCOMPARE(runMain("/update"), Ending::Failed);
+
+        QCOMPARE(fileContent(programPath()), aBuild());
+        QCOMPARE(m_folder->prompter().texts(),
+                 QStringList("The program could not be started after the update:\n\n" + programPath()));
+        QCOMPARE(m_folder->prompter().shown().at(0).icon, Prompt::Icon::Exclamation);
+        QVERIFY(m_folder->generalLogTexts().last().contains("could not be started"));
     }
 
     void startFailureEndsTheProgramUnlessInDebugMode()
