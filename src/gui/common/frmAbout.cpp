@@ -2,6 +2,7 @@
 
 #include "core/common/AppContext.h"
 #include "gui/common/ProgramBadge.h"
+#include "platform/regstore/RegStore.h"
 #include "core/common/Prompter.h"
 #include "core/common/StringTable.h"
 
@@ -93,6 +94,23 @@ void frmAbout::StartSysInfo()
     AppContext::instance().prompter().message({QStringLiteral("System Information Is Unavailable At This Time"),
                                                AppContext::instance().AppTitle, Prompt::Icon::None,
                                                Prompt::Buttons::Ok});
+}
+
+bool frmAbout::GetKeyValue(unsigned long root, const QString &keyName, const QString &valueName, QString &value)
+{
+    constexpr unsigned long AllAccess = 0x2003F;
+    if (root != RegStore::LocalMachine)
+        return false;
+    RegStore::Key key;
+    if (RegStore::openKey(keyName, AllAccess, key) != RegStore::Success)
+        return false;
+    QString text;
+    const long result = RegStore::queryString(key, valueName, text);
+    RegStore::closeKey(key);
+    if (result != RegStore::Success)
+        return false;
+    value = text.left(text.indexOf(QChar(0)));
+    return true;
 }
 
 void frmAbout::Timer2_Timer()

@@ -25,6 +25,11 @@ public:
 
     void StartSysInfo();
 
+    // Reads the string value `valueName` of the key `keyName` below `root` into `value`, cut at its first
+    // NUL. False, with `value` untouched, when the key or the value cannot be read. The key store holds
+    // only HKEY_LOCAL_MACHINE (RegStore::LocalMachine) and only text values.
+    static bool GetKeyValue(unsigned long root, const QString &keyName, const QString &valueName, QString &value);
+
 private:
     void Timer2_Timer();
     void Timer_Timer();

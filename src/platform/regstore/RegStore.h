@@ -20,6 +20,9 @@ enum Result : long { Success = 0, NotFound = 2, AccessDenied = 5 };
 // opened for reading only, gives AccessDenied.
 enum Access : unsigned long { KeyRead = 0x20019, KeyWrite = 0x20006 };
 
+// The predefined key that the store stands in for, as the system's handle value; the store has no other.
+enum PredefinedKey : unsigned long { LocalMachine = 0x80000002 };
+
 // Environment variable that moves the store's root folder.
 inline constexpr const char *RootEnvironmentVariable = "ORBELO_REGISTRY_ROOT";
 

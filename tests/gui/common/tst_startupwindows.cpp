@@ -7,6 +7,7 @@
 #include "support/TempProgramFolder.h"
 #include "core/common/VersionRecord.h"
 #include "gui/common/frmAbout.h"
+#include "platform/regstore/RegStore.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -178,6 +179,46 @@ private slots:
         QCOMPARE(m_prompter->shown().size(), 1);
         QCOMPARE(m_prompter->shown().at(0).text, "System Information Is Unavailable At This Time");
         QCOMPARE(m_prompter->shown().at(0).title, "Orbelo Call Control 1.1");
+    }
+
+    void getKeyValueReadsTheKeyStore_data()
+    {
+        QTest::addColumn<unsigned long>("root");
+        QTest::addColumn<QString>("keyName");
+        QTest::addColumn<QString>("valueName");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("value");
+        const QString key = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+        QTest::newRow("text") << 0x80000002ul << key << "PATH" << true << "/opt/msinfo/msinfo32";
+        QTest::newRow("any spelling") << 0x80000002ul << "software\\MICROSOFT\\shared tools\\msinfo"
+                                      << "path" << true << "/opt/msinfo/msinfo32";
+        QTest::newRow("cut at NUL") << 0x80000002ul << key << "Padded" << true << "C:\\Tools";
+        QTest::newRow("missing value") << 0x80000002ul << key << "Nothing" << false << "untouched";
+        QTest::newRow("missing key") << 0x80000002ul << "SOFTWARE\\Nobody"
+                                     << "PATH" << false << "untouched";
+        QTest::newRow("another root") << 0x80000001ul << key << "PATH" << false << "untouched";
+    }
+    void getKeyValueReadsTheKeyStore()
+    {
+        QFETCH(unsigned long, root);
+        QFETCH(QString, keyName);
+        QFETCH(QString, valueName);
+        QFETCH(bool, found);
+        QFETCH(QString, value);
+        QTemporaryDir store;
+        qputenv(RegStore::RootEnvironmentVariable, store.filePath("registry").toLocal8Bit());
+        RegStore::Key key;
+        QCOMPARE(RegStore::createKey("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", RegStore::KeyWrite, key),
+                 long(RegStore::Success));
+        QCOMPARE(RegStore::setString(key, "PATH", "/opt/msinfo/msinfo32"), long(RegStore::Success));
+        QCOMPARE(RegStore::setString(key, "Padded", QString("C:\\Tools") + QChar(0) + "rest of the buffer"),
+                 long(RegStore::Success));
+
+        QString read = "untouched";
+        const bool answer = frmAbout::GetKeyValue(root, keyName, valueName, read);
+        qunsetenv(RegStore::RootEnvironmentVariable);
+        QCOMPARE(answer, found);
+        QCOMPARE(read, value);
     }
 
     void aboutTimersStartAsOrdered()
