@@ -9,11 +9,6 @@
 namespace {
 using Column = EditableTableModel::Column;
 using Kind = EditableTableModel::Kind;
-
-void tell(const QString &text, Prompt::Icon icon)
-{
-    AppContext::instance().prompter().message({text, QString(), icon, Prompt::Buttons::Ok});
-}
 } // namespace
 
 PlaySchedule::PlaySchedule(QObject *parent)
@@ -40,8 +35,9 @@ bool PlaySchedule::CanAddEntry()
     const long count = CommonDB::DCount(QStringLiteral("Name"), QStringLiteral("WavGroup"), {}, {}, false);
     if (count > 0)
         return true;
-    tell(QString::number(count), Prompt::Icon::None);
-    tell(QStringLiteral("please Add A group First!"), Prompt::Icon::Information);
+    AppContext::instance().prompter().box(QString::number(count));
+    AppContext::instance().prompter().box(QStringLiteral("please Add A group First!"), QString(),
+                                          Prompt::Icon::Information);
     return false;
 }
 
@@ -58,5 +54,5 @@ void PlaySchedule::ShowPlayGroup(int gridRow)
     const QVariant group = CommonDB::DLookup(QStringLiteral("Play_Group"), QStringLiteral("Playlist"), false,
                                              QStringLiteral("[id] = ?;"), true, {key.toLongLong()});
     if (!group.isNull())
-        tell(group.toString(), Prompt::Icon::None);
+        AppContext::instance().prompter().box(group.toString());
 }
