@@ -75,7 +75,7 @@ public:
 
         if (!SingleInstance::program().tryAcquire()) {
             m_pointer.normal();
-            message(LoadResString(1591), m_context.AppTitle, Prompt::Icon::None);
+            m_context.prompter().box(LoadResString(Res::AlreadyRunning), m_context.AppTitle);
             return Ending::AlreadyRunning;
         }
         const QString supplierFile = m_context.programFile(SupplierFile::FileName);
@@ -85,7 +85,7 @@ public:
         if (const auto ending = handleSwitches())
             return *ending;
         if (m_context.DebugMode)
-            message(QStringLiteral("Debug mode: True"), QString(), Prompt::Icon::None);
+            m_context.prompter().box(QStringLiteral("Debug mode: True"));
         if (UpdateHandOver(m_context.programFolder()).isPending())
             return finishUpdate();
 
@@ -95,9 +95,9 @@ public:
         try {
             return settle();
         } catch (const StartFailure &failure) {
-            message(LoadResString(Res::StartFailure) + QStringLiteral("     ") + BasicText::Str(failure.number)
-                        + QLatin1Char(' ') + failure.description,
-                    m_context.AppTitle, Prompt::Icon::Exclamation);
+            m_context.prompter().box(LoadResString(Res::StartFailure) + QStringLiteral("     ")
+                                         + BasicText::Str(failure.number) + QLatin1Char(' ') + failure.description,
+                                     m_context.AppTitle, Prompt::Icon::Exclamation);
             return Ending::Failed;
         }
     }
@@ -117,9 +117,8 @@ private:
                     return ending;
                 break;
             case CommandLine::Switch::Help:
-                message(QStringLiteral("Help can be on its way\n\n    ") + SupportPhone + QStringLiteral("\n  ")
-                            + SupportEmail,
-                        QString(), Prompt::Icon::None);
+                m_context.prompter().box(QStringLiteral("Help can be on its way\n\n    ") + SupportPhone
+                                         + QStringLiteral("\n  ") + SupportEmail);
                 break;
             case CommandLine::Switch::RegDll:
                 Log::WriteLog(QStringLiteral("Update Reg entries"), PromptSource);
@@ -154,17 +153,18 @@ private:
                                          "version is kept.")
                               .arg(handOver.failure()),
                           PromptSource);
-            message(QStringLiteral("The update could not replace the program (%1).\n\nThe installed version is "
-                                   "kept and starts now.")
-                        .arg(handOver.failure()),
-                    QString(), Prompt::Icon::Exclamation);
+            m_context.prompter().box(
+                QStringLiteral("The update could not replace the program (%1).\n\nThe installed version is "
+                               "kept and starts now.")
+                    .arg(handOver.failure()),
+                QString(), Prompt::Icon::Exclamation);
             break;
         }
         SingleInstance::program().release();
         if (!m_context.launcher().start(handOver.programPath(), {}, Launcher::WindowStyle::MinimizedFocus)) {
             Log::WriteLog(QStringLiteral("Update: the program %1 could not be started.").arg(handOver.programPath()),
                           PromptSource);
-            message(
+            m_context.prompter().box(
                 QStringLiteral("The program could not be started after the update:\n\n%1").arg(handOver.programPath()),
                 QString(), Prompt::Icon::Exclamation);
             return Ending::Failed;
@@ -179,7 +179,8 @@ private:
         GenPurp::ShowProgressPause(50, 100);
         UpdateHandOver(m_context.programFolder()).removeNewBuild();
         updateDataFileFromTemplate();
-        message(QStringLiteral("Update complete, please restart program"), QString(), Prompt::Icon::Information);
+        m_context.prompter().box(QStringLiteral("Update complete, please restart program"), QString(),
+                                 Prompt::Icon::Information);
         return Ending::Ended;
     }
 
@@ -271,7 +272,7 @@ private:
     Ending registryFailure(Res::StringId textId)
     {
         m_pointer.normal();
-        message(LoadResString(textId), QStringLiteral(" "), Prompt::Icon::Critical);
+        m_context.prompter().box(LoadResString(textId), QStringLiteral(" "), Prompt::Icon::Critical);
         return Ending::Stopped;
     }
 
@@ -288,11 +289,6 @@ private:
             work();
         } catch (const StartFailure &) {
         }
-    }
-
-    void message(const QString &text, const QString &title, Prompt::Icon icon)
-    {
-        m_context.prompter().box(text, title, icon);
     }
 
     AppContext &m_context = AppContext::instance();
