@@ -65,7 +65,10 @@ Answer fromQtButton(int button)
 
 Answer QtPrompter::message(const MessageRequest &request)
 {
-    QMessageBox box(toQtIcon(request.icon), request.title, request.text, toQtButtons(request.buttons));
+    // A carriage return alone ends a line in the program's texts; Qt breaks lines only at a line feed.
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(toQtIcon(request.icon), request.title, text, toQtButtons(request.buttons));
     if (request.defaultButton)
         box.setDefaultButton(toQtButton(*request.defaultButton));
     return fromQtButton(box.exec());

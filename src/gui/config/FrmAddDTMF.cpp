@@ -11,13 +11,12 @@
 #include "core/common/Prompter.h"
 #include "core/common/RuntimeError.h"
 #include "core/common/StringTable.h"
+#include "gui/main/FormControls.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -50,13 +49,7 @@ FrmAddDTMF::FrmAddDTMF(QWidget *parent)
     fields->addRow(QStringLiteral("DTMF"), TxtArea);
     fields->addRow(QStringLiteral("Function"), TxtLocation);
     fields->addRow(QStringLiteral("Variable"), Var);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(CmdCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
+    FormControls::bodyAndButtons(this, fields, {BtnOK, CmdCancel});
 
     connect(BtnOK, &QPushButton::clicked, this, &FrmAddDTMF::BtnOK_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QPointer>
 #include <QTreeView>
 
@@ -67,6 +69,18 @@ void setUpReportView(QTreeView *view, std::initializer_list<int> widthsInTwips)
     int column = 0;
     for (int twips : widthsInTwips)
         view->setColumnWidth(column++, twips / TwipsPerPixel);
+}
+
+QBoxLayout *bodyAndButtons(QWidget *dialog, QLayout *body, std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(body);
+    layout->addLayout(row);
+    return layout;
 }
 
 void onLostFocus(QWidget *widget, std::function<void()> handler)

@@ -7,6 +7,9 @@
 #include <initializer_list>
 
 class QAbstractItemView;
+class QBoxLayout;
+class QLayout;
+class QPushButton;
 class QTreeView;
 
 // Small helpers the main window's pages share.
@@ -30,6 +33,9 @@ inline QString element(const QString &array, int index)
 // A list view in report form without a border, its columns as wide as the given twips (the view's model
 // must be set).
 void setUpReportView(QTreeView *view, std::initializer_list<int> widthsInTwips);
+
+// A dialog's body over its closing buttons, which stand at the right.
+QBoxLayout *bodyAndButtons(QWidget *dialog, QLayout *body, std::initializer_list<QPushButton *> buttons);
 
 // Runs `handler` after the user moved the focus away from the widget (a click, a key, a shortcut), from
 // the event loop once the focus change is complete. A box or window coming up, or a widget going away,
