@@ -10,6 +10,7 @@
 #include "gui/main/MainTab.h"
 #include "gui/main/MakeCallTab.h"
 #include "gui/main/MasterTab.h"
+#include "gui/main/PlaySchedulePanel.h"
 #include "calls/engine/OptionSettings.h"
 #include "core/common/Prompter.h"
 #include "gui/main/SetupTab.h"
@@ -99,7 +100,9 @@ void CallControlForm::buildTabs()
     audioTab = named<AudioTab>(QStringLiteral("AudioTab"), engine.steps(), engine.waves());
     dtmfTab = named<DtmfTab>(QStringLiteral("DtmfTab"));
     m_playSchedulePage = named<QWidget>(QStringLiteral("Tab4"));
-    new QVBoxLayout(m_playSchedulePage);
+    auto *playSchedule = named<PlaySchedulePanel>(QStringLiteral("PlaySchedulePanel"));
+    (new QVBoxLayout(m_playSchedulePage))->addWidget(playSchedule);
+    connect(this, &CallControlForm::playScheduleEntered, playSchedule, &PlaySchedulePanel::reload);
     setupTab = named<SetupTab>(QStringLiteral("SetupTab"), m_logon, *m_options, m_handling->dtmfHandler());
     masterTab = named<MasterTab>(QStringLiteral("MasterTab"), *m_options);
     transferForm = new TransferForm(*m_commands, this);
