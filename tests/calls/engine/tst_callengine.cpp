@@ -2,11 +2,9 @@
 #include "platform/callcontrol/CallControl.h"
 #include "calls/engine/CallEngine.h"
 #include "support/FakeCallControl.h"
-#include "support/FixedClock.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -24,9 +22,7 @@ class CallEngineTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    std::shared_ptr<FixedClock> m_clock;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TestContext> m_context;
     std::unique_ptr<FakeCallControl> m_pbx;
     std::unique_ptr<CallEngine> m_engine;
 
@@ -48,12 +44,7 @@ private:
 private slots:
     void init()
     {
-        AppContext::reset();
-        m_clock = std::make_shared<FixedClock>();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        AppContext::instance().setClock(m_clock);
-        AppContext::instance().setPrompter(m_prompter);
-        AppContext::instance().setProgramFolder(m_folder.path());
+        m_context = std::make_unique<TestContext>();
         m_pbx = std::make_unique<FakeCallControl>();
         m_pbx->setReportClosedOnClose(true);
         m_engine = std::make_unique<CallEngine>(*m_pbx);
@@ -220,8 +211,8 @@ private slots:
 
         m_pbx->state(QStringLiteral("102"), 9);
 
-        QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Invalid argument: 9")});
-        QCOMPARE(m_prompter->shown().first().icon, Prompt::Icon::None);
+        QCOMPARE(m_context->prompter->texts(), QStringList{QStringLiteral("Invalid argument: 9")});
+        QCOMPARE(m_context->prompter->shown().first().icon, Prompt::Icon::None);
         QCOMPARE(label(2), QStringLiteral("Ringing"));
         QCOMPARE(slotLeg(1), QStringLiteral("102"));
     }
@@ -231,15 +222,15 @@ private slots:
     {
         m_pbx->arrive(QStringLiteral("1"), QStringLiteral("5551"));
         m_pbx->state(QStringLiteral("102"), CallControl::Ringing);
-        m_prompter->setNestedLoop(50);
-        m_prompter->whileNextBoxIsUp([this] {
+        m_context->prompter->setNestedLoop(50);
+        m_context->prompter->whileNextBoxIsUp([this] {
             m_pbx->state(QStringLiteral("102"), CallControl::Closed);
             m_engine.reset();
         });
 
         m_pbx->state(QStringLiteral("102"), 9);
 
-        QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Invalid argument: 9")});
+        QCOMPARE(m_context->prompter->texts(), QStringList{QStringLiteral("Invalid argument: 9")});
         QVERIFY(!m_engine);
     }
 
@@ -248,9 +239,9 @@ private slots:
         m_pbx->arrive(QStringLiteral("1"), QStringLiteral("5551"));
         m_pbx->state(QStringLiteral("1"), 7);
         QCOMPARE(calls().callRow(1).state, std::optional<CallControl::State>());
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
         QString logText;
-        for (const QFileInfo &file : QDir(m_folder.path()).entryInfoList(QDir::Files)) {
+        for (const QFileInfo &file : QDir(m_context->path()).entryInfoList(QDir::Files)) {
             QFile log(file.filePath());
             QVERIFY(log.open(QIODevice::ReadOnly));
             logText += QString::fromLatin1(log.readAll());
@@ -509,10 +500,10 @@ private slots:
         QVERIFY(m_engine->callListRows().isEmpty());
         QCOMPARE(m_engine->Label26(), QStringLiteral("3"));
 
-        m_clock->set(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 50)));
+        m_context->clock->set(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 50)));
         arriveConnected(QStringLiteral("1"), QStringLiteral("5551"));
         m_pbx->state(QStringLiteral("102"), CallControl::Connected);
-        m_clock->advance(75); // past midnight
+        m_context->clock->advance(75); // past midnight
         QSignalSpy label36(m_engine.get(), &CallEngine::Label36Changed);
         m_engine->Timer1_Timer();
 

@@ -3,10 +3,9 @@
 #include "support/FakeCallControl.h"
 #include "core/logs/Log.h"
 #include "pbxsim/PosTerminal.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The component's other events and the POS hand-over, on the engine with a fake component.
@@ -14,8 +13,7 @@ class CallHandlingTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_folder;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TestContext> m_context;
     std::unique_ptr<FakeCallControl> m_pbx;
     std::unique_ptr<CallHandling> m_handling;
 
@@ -38,12 +36,8 @@ class CallHandlingTest : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_folder.isValid());
-        AppContext::reset();
-        AppContext::instance().setProgramFolder(m_folder.path());
-        AppContext::instance().AppTitle = QStringLiteral("Orbelo Test");
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        AppContext::instance().setPrompter(m_prompter);
+        m_context = std::make_unique<TestContext>();
+        QVERIFY(m_context->isValid());
         m_pbx = std::make_unique<FakeCallControl>();
         m_handling = std::make_unique<CallHandling>(*m_pbx);
     }
@@ -52,8 +46,6 @@ private slots:
     {
         m_handling.reset();
         m_pbx.reset();
-        QDir(m_folder.path()).removeRecursively();
-        QDir().mkpath(m_folder.path());
     }
 
     void eachJoinedLegSendsItsOwnCallersNumberToItsRowsTerminal()
@@ -95,17 +87,17 @@ private slots:
         m_pbx->arrive(QStringLiteral("7"), QStringLiteral("5551"));
         m_pbx->state(QStringLiteral("7"), CallControl::Connected);
         m_pbx->state(QStringLiteral("101"), CallControl::Connected);
-        m_prompter->setNestedLoop(50);
-        m_prompter->whileNextBoxIsUp([this] {
+        m_context->prompter->setNestedLoop(50);
+        m_context->prompter->whileNextBoxIsUp([this] {
             m_pbx->state(QStringLiteral("101"), CallControl::Joined);
             m_handling.reset();
         });
 
         m_pbx->state(QStringLiteral("101"), CallControl::Joined);
 
-        QCOMPARE(m_prompter->shown().size(), 1);
-        QVERIFY(m_prompter->texts().first().contains(QStringLiteral("\"x1\"")));
-        QCOMPARE(m_prompter->mostOpenBoxes(), 1);
+        QCOMPARE(m_context->prompter->shown().size(), 1);
+        QVERIFY(m_context->prompter->texts().first().contains(QStringLiteral("\"x1\"")));
+        QCOMPARE(m_context->prompter->mostOpenBoxes(), 1);
         QVERIFY(!m_handling);
     }
 
@@ -177,7 +169,7 @@ private slots:
         emit m_pbx->CdrReceived(cdr);
 
         QCOMPARE(m_handling->cdrRecorder().list().rowCount(), 1);
-        const QDir logs(m_folder.filePath(QString::fromLatin1(Log::CdrFolderName)));
+        const QDir logs(m_context->filePath(QString::fromLatin1(Log::CdrFolderName)));
         QCOMPARE(logs.exists() && !logs.entryList({QStringLiteral("*CDR_LOG*")}, QDir::Files).isEmpty(), cdrLog);
     }
 
@@ -188,13 +180,13 @@ private slots:
         dialog.remoteName = QStringLiteral("5551");
         emit m_pbx->DialogChanged(dialog);
 
-        const QDir logs(m_folder.filePath(QStringLiteral("Dialog_LOG")));
+        const QDir logs(m_context->filePath(QStringLiteral("Dialog_LOG")));
         const QStringList files = logs.entryList({QStringLiteral("Dialog_LOG *.TXT")}, QDir::Files);
         QCOMPARE(files.size(), 1);
         QFile file(logs.filePath(files.first()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\t1001\t"));
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 
     void disconnectedResetsTheConnectionControlsAndTheTestPanel()
@@ -271,8 +263,8 @@ private slots:
     {
         emit m_pbx->MailArrived(QStringLiteral("new"), QStringLiteral("5551"), QStringLiteral("12:00"), 42, -1);
 
-        QCOMPARE(m_prompter->shown().size(), 1);
-        const ScriptedPrompter::Shown &box = m_prompter->shown().first();
+        QCOMPARE(m_context->prompter->shown().size(), 1);
+        const ScriptedPrompter::Shown &box = m_context->prompter->shown().first();
         QCOMPARE(box.text, QStringLiteral("MailArrived: new, caller: 5551, time: 12:00, duration:  42, id: -1"));
         QCOMPARE(box.title, QString());
         QCOMPARE(box.icon, Prompt::Icon::None);
@@ -282,16 +274,17 @@ private slots:
     // A box runs an event loop: mail that arrives while the mail box is up is logged, not stacked on it.
     void mailArrivingWhileItsBoxIsUpIsLogged()
     {
-        m_prompter->setNestedLoop(100);
-        m_prompter->whileNextBoxIsUp([this] {
+        m_context->prompter->setNestedLoop(100);
+        m_context->prompter->whileNextBoxIsUp([this] {
             emit m_pbx->MailArrived(QStringLiteral("second"), QStringLiteral("5552"), QStringLiteral("12:01"), 7, 2);
         });
         emit m_pbx->MailArrived(QStringLiteral("first"), QStringLiteral("5551"), QStringLiteral("12:00"), 42, 1);
 
-        QCOMPARE(m_prompter->texts(), QStringList{"MailArrived: first, caller: 5551, time: 12:00, duration:  42, id:  1"});
-        QCOMPARE(m_prompter->mostOpenBoxes(), 1);
+        QCOMPARE(m_context->prompter->texts(),
+                 QStringList{"MailArrived: first, caller: 5551, time: 12:00, duration:  42, id:  1"});
+        QCOMPARE(m_context->prompter->mostOpenBoxes(), 1);
         QString log;
-        for (const QFileInfo &file : QDir(m_folder.path()).entryInfoList(QDir::Files)) {
+        for (const QFileInfo &file : QDir(m_context->path()).entryInfoList(QDir::Files)) {
             QFile content(file.filePath());
             QVERIFY(content.open(QIODevice::ReadOnly));
             log += QString::fromUtf8(content.readAll());
@@ -301,15 +294,15 @@ private slots:
                  qPrintable(log));
 
         emit m_pbx->MailArrived(QStringLiteral("third"), QStringLiteral("5553"), QStringLiteral("12:02"), 1, 3);
-        QCOMPARE(m_prompter->shown().size(), 2); // the box is there again once the first one closed
+        QCOMPARE(m_context->prompter->shown().size(), 2); // the box is there again once the first one closed
     }
 
     void mailBoxMayOutliveTheCallHandling()
     {
-        m_prompter->setNestedLoop(50);
-        m_prompter->whileNextBoxIsUp([this] { m_handling.reset(); });
+        m_context->prompter->setNestedLoop(50);
+        m_context->prompter->whileNextBoxIsUp([this] { m_handling.reset(); });
         emit m_pbx->MailArrived(QStringLiteral("first"), QStringLiteral("5551"), QStringLiteral("12:00"), 42, 1);
-        QCOMPARE(m_prompter->shown().size(), 1);
+        QCOMPARE(m_context->prompter->shown().size(), 1);
         QVERIFY(!m_handling);
     }
 
@@ -318,7 +311,7 @@ private slots:
         QSignalSpy changes(&m_handling->connectionPanel(), &ConnectionPanel::changed);
         emit m_pbx->RequestFailed(QStringLiteral("CloseCall"), 3, QStringLiteral("unknown call"));
         QCOMPARE(changes.count(), 0);
-        QVERIFY(m_prompter->shown().isEmpty());
+        QVERIFY(m_context->prompter->shown().isEmpty());
     }
 };
 
