@@ -2,7 +2,7 @@
 #include "calls/engine/CallHandling.h"
 #include "core/data/CommonDB.h"
 #include "platform/callcontrol/NetworkCallControl.h"
-#include "support/PbxSimProcess.h"
+#include "pbxsim/PbxSimProcess.h"
 #include "pbxsim/PosTerminal.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettingsDatabase.h"

@@ -1,7 +1,7 @@
 #include "core/common/AppContext.h"
 #include "calls/engine/CallEngine.h"
 #include "platform/callcontrol/NetworkCallControl.h"
-#include "support/PbxSimProcess.h"
+#include "pbxsim/PbxSimProcess.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QtTest>

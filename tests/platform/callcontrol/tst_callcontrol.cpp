@@ -1,5 +1,5 @@
 #include "platform/callcontrol/NetworkCallControl.h"
-#include "support/PbxSimProcess.h"
+#include "pbxsim/PbxSimProcess.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

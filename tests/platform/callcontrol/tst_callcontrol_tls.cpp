@@ -1,7 +1,7 @@
 #include "core/registry/UserSettings.h"
 #include "platform/callcontrol/CallControlFactory.h"
 #include "platform/callcontrol/NetworkCallControl.h"
-#include "support/PbxSimProcess.h"
+#include "pbxsim/PbxSimProcess.h"
 #include "support/TestAuthority.h"
 
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "support/PbxSimProcess.h"
+#include "pbxsim/PbxSimProcess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,7 +20,7 @@ PbxSimProcess::~PbxSimProcess()
 
 QString PbxSimProcess::executable()
 {
-    return QStringLiteral(ORBELO_BINARY_DIR "/src/pbxsim/pbxsim");
+    return QStringLiteral(PBXSIM_EXECUTABLE);
 }
 
 bool PbxSimProcess::start(const QStringList &arguments)
@@ -50,7 +50,7 @@ std::optional<QJsonObject> PbxSimProcess::commandReport(const QString &line)
     return waitFor(
         [&](const QJsonObject &report) {
             return report.value(QStringLiteral("report")).toString() == QLatin1String("command")
-                && report.value(QStringLiteral("command")).toString().section(QLatin1Char(' '), 0, 0) == word;
+                   && report.value(QStringLiteral("command")).toString().section(QLatin1Char(' '), 0, 0) == word;
         },
         from);
 }
@@ -80,7 +80,7 @@ PbxSimProcess::Match PbxSimProcess::request(const QString &op)
 {
     return [op](const QJsonObject &report) {
         return report.value(QStringLiteral("report")).toString() == QLatin1String("request")
-            && report.value(QStringLiteral("op")).toString() == op;
+               && report.value(QStringLiteral("op")).toString() == op;
     };
 }
 
@@ -88,7 +88,7 @@ PbxSimProcess::Match PbxSimProcess::event(const QString &name)
 {
     return [name](const QJsonObject &report) {
         return report.value(QStringLiteral("report")).toString() == QLatin1String("event")
-            && report.value(QStringLiteral("event")).toString() == name;
+               && report.value(QStringLiteral("event")).toString() == name;
     };
 }
 
