@@ -1,6 +1,7 @@
 #include "gui/main/CallControlForm.h"
 #include "gui/tools/FrmWizard.h"
 #include "gui/common/QtWindowHooks.h"
+#include "core/common/TerminationSignals.h"
 #include "core/startup/start.h"
 
 #include <QApplication>
@@ -14,5 +15,7 @@ int main(int argc, char *argv[])
     const start::Roads roads{[] { StartWizard(); }, [] { (new CallControlForm)->show(); }};
     if (const auto status = start::ExitStatus(start::Main(commandLine, roads)))
         return *status;
+    // A service manager, a terminal or the session's end asks the program to end: it ends in order.
+    const TerminationSignals termination([](int) { QApplication::quit(); });
     return QApplication::exec();
 }
