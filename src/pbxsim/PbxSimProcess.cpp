@@ -4,9 +4,14 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 PbxSimProcess::PbxSimProcess(QObject *parent) : QObject(parent)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The PBX does not outlive its driver, however the driver ends.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &PbxSimProcess::readOutput);
 }
 

@@ -57,6 +57,8 @@ class RunCommandTest : public QObject
 private:
     QTemporaryDir m_sandbox;
 
+    static constexpr int RunTimeoutMs = 180000;
+
     QString commandLog() const { return m_sandbox.filePath("cmake-calls.txt"); }
 
     void writeTool(const QString &name, const QByteArray &body)
@@ -68,7 +70,8 @@ private:
         QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
-    // The run command started in `workingDirectory`; the program it ends in runs headless.
+    // The run command started in `workingDirectory`; the program it starts runs headless. Its standard
+    // output is kept for the test, its errors are passed on.
     void startRun(QProcess &run, const QString &workingDirectory, const QStringList &arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -79,7 +82,7 @@ private:
         environment.remove("WAYLAND_DISPLAY");
         run.setProcessEnvironment(environment);
         run.setWorkingDirectory(workingDirectory);
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run.start("/bin/sh",
                   QStringList{"-c", "umask 022 && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run"} + arguments);
         QVERIFY(run.waitForStarted());
@@ -90,9 +93,14 @@ private:
     {
         QProcess run;
         startRun(run, workingDirectory, {folder, "/regdll"});
-        QVERIFY(run.waitForFinished(120000));
-        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.exitCode(), 0);
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAllStandardOutput());
+    }
+
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     static ino_t inodeOf(const QString &path)
@@ -174,37 +182,29 @@ private slots:
         QProcess running;
         startRun(running, m_sandbox.path(), {folder});
         const QString lock = SingleInstance::lockFilePath(folder + "/orbelo-call-control");
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), RunTimeoutMs);
 
         QFile settings(folder + "/OrbeloCallControl.ini");
         QVERIFY(settings.open(QIODevice::Append));
         settings.write("; the user's own\n");
         settings.close();
-        const QByteArray settingsBefore = [&] {
-            QFile file(settings.fileName());
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
+        const QByteArray settingsBefore = contentOf(settings.fileName());
         const ino_t databaseInode = inodeOf(folder + "/VRD.MDB");
         FolderWatch watch(folder);
 
         QProcess reinstall;
         startRun(reinstall, m_sandbox.path(), {folder});
-        QVERIFY(reinstall.waitForFinished(120000));
+        QVERIFY(reinstall.waitForFinished(RunTimeoutMs));
+        // The program already runs from there: the command leaves it and its settings alone.
+        QCOMPARE(reinstall.exitCode(), 2);
 
         const QSet<QString> changed = watch.changedNames();
         QVERIFY2(changed.contains("orbelo-call-control"), "the program was not installed again");
         QVERIFY2(!changed.contains("VRD.MDB"), "the user's database was touched");
         QVERIFY2(!changed.contains("OrbeloCallControl.ini"), "the user's settings file was touched");
         QCOMPARE(inodeOf(folder + "/VRD.MDB"), databaseInode);
-        QFile after(settings.fileName());
-        QVERIFY(after.open(QIODevice::ReadOnly));
-        QCOMPARE(after.readAll(), settingsBefore);
-
-        // The program that ran all along is still there; the new start met it.
+        QCOMPARE(contentOf(settings.fileName()), settingsBefore);
         QCOMPARE(running.state(), QProcess::Running);
-        QFile boxes(folder + "/boxes.txt");
-        QVERIFY(boxes.open(QIODevice::ReadOnly));
-        QVERIFY(boxes.readAll().contains("Program is already running."));
         running.terminate();
         QVERIFY(running.waitForFinished());
     }

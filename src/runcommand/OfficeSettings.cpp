@@ -1,0 +1,115 @@
+#include "runcommand/OfficeSettings.h"
+
+#include "core/common/AppContext.h"
+#include "core/registry/RegFiddle.h"
+#include "core/registry/UserSettings.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+constexpr int RingRowCount = 10;
+constexpr int StepCount = 10;
+
+QString run(QSqlDatabase &database, const QString &statement, const QVariantList &values = {})
+{
+    QSqlQuery query(database);
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec() ? QString() : statement + QStringLiteral(": ") + query.lastError().text();
+}
+
+QString writeDatabase(const QString &file, const SimulatedOffice &office)
+{
+    if (!QFileInfo::exists(file))
+        return file + QStringLiteral(" is missing");
+    const QString name = QUuid::createUuid().toString();
+    QString failure;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(file);
+        if (!database.open())
+            return database.lastError().text();
+        database.transaction();
+        QStringList failures;
+        failures << run(database,
+                        QStringLiteral("UPDATE [Global Settings] SET [Server] = ?, [Port] = ?, [Username] = ?, "
+                                       "[Password] = ?, [timeout] = '10', [Secure] = 0, [Opt0] = 1, [Opt1] = 1, "
+                                       "[Opt2] = 0, [Opt3] = 0, [Opt4] = 1, [DTMFLength] = ?, [firstrun] = 0, "
+                                       "[UniqueID] = ?, [SoftVersion] = ?"),
+                        {office.address, QString::number(office.pbxPort), office.user, office.password,
+                         office.dtmfLength, office.uniqueId, office.softwareVersion});
+        for (int row = 0; row < RingRowCount; ++row) {
+            const bool used = row < office.ringExtensions.size();
+            const SimulatedOffice::RingExtension extension =
+                used ? office.ringExtensions[row] : SimulatedOffice::RingExtension{};
+            failures << run(database,
+                            QStringLiteral("UPDATE [RingExt] SET [Ext] = ?, [ExtSelect] = ?, [IP] = ?, [Port] = ? "
+                                           "WHERE [ID] = ?"),
+                            {extension.extension, used ? 1 : 0, used ? office.address : QString(),
+                             used ? QString::number(extension.posPort) : QString(), row});
+        }
+        failures << run(database, QStringLiteral("DELETE FROM [DTMF]"));
+        for (qsizetype at = 0; at < office.dtmfMenu.size(); ++at) {
+            const SimulatedOffice::DtmfEntry &entry = office.dtmfMenu[at];
+            failures << run(database,
+                            QStringLiteral("INSERT INTO [DTMF] ([id], [DTMF], [FunctionId], [Var], [restrictions], "
+                                           "[password]) VALUES (?, ?, ?, ?, 0, '')"),
+                            {int(at + 1), entry.code, entry.functionId, entry.destination});
+        }
+        failures.removeAll(QString());
+        failure = failures.value(0);
+        if (failure.isEmpty())
+            database.commit();
+        else
+            database.rollback();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
+void writeUserSettings(const SimulatedOffice &office)
+{
+    namespace Keys = UserSettings::WaveListKeys;
+    const auto settings = UserSettings::open(UserSettings::MainApplication);
+    settings->setValue(QStringLiteral("IncomingCallHandling/Extension"), office.incomingExtension);
+    settings->setValue(QStringLiteral("ext/gCount"), QString::number(office.ringExtensions.size()));
+    // The wave list offers the files of the steps; "NONE" and "You Are #" are always offered.
+    QStringList files;
+    for (const QString &step : office.steps) {
+        if (step.endsWith(QLatin1String(".wav")) && !files.contains(step))
+            files << step;
+    }
+    settings->setValue(Keys::Count, QString::number(files.size()));
+    settings->setValue(Keys::Count2, QString::number(files.size()));
+    for (qsizetype at = 0; at < files.size(); ++at)
+        settings->setValue(Keys::file(int(at + 1)), files[at]);
+    for (int step = 0; step < StepCount; ++step)
+        settings->setValue(Keys::step(step), office.steps.value(step, QStringLiteral("NONE")));
+    // The POS link's trace goes to the TCP log, and the window opens where there is a screen.
+    settings->setValue(QStringLiteral("Master/tcplog"), QStringLiteral("1"));
+    settings->setValue(QStringLiteral("Master/Open_Full"), QStringLiteral("1"));
+    settings->sync();
+}
+
+} // namespace
+
+QString OfficeSettings::write(const QString &programFolder, const SimulatedOffice &office)
+{
+    if (const QString failure = writeDatabase(QDir(programFolder).filePath(QStringLiteral("VRD.MDB")), office);
+        !failure.isEmpty())
+        return failure;
+    writeUserSettings(office);
+    // An existing application key makes the start a normal one, not the first run with its wizard.
+    const QString company = AppContext::companyName();
+    if (RegFiddle::isMissing(RegFiddle::CheckCompanyKey(company))
+        || RegFiddle::isMissing(RegFiddle::CheckAppKey(company, AppContext::applicationTitleFromVersion())))
+        return QStringLiteral("the application key cannot be created in the key store");
+    return QString();
+}

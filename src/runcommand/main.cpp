@@ -1,0 +1,226 @@
+// orbelo-run: the run command's driver. Starts the simulated PBX and a POS terminal for each ring
+// extension on loopback, seeds the program's settings for them, starts the installed program and lets
+// calls flow until the program ends. With --demo it places callers, prints an account of their road and
+// closes the program; the exit status says whether the road was taken.
+#include "core/common/TerminationSignals.h"
+#include "core/startup/SingleInstance.h"
+#include "pbxsim/PbxSimProcess.h"
+#include "runcommand/DemoRoad.h"
+#include "runcommand/OfficeSettings.h"
+#include "runcommand/PosTermProcess.h"
+#include "runcommand/ProgramLogs.h"
+#include "runcommand/SimulatedOffice.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// The program's own status for a refused second instance.
+constexpr int AlreadyRunning = 2;
+constexpr int ProgramStartMs = 10000;
+constexpr int ProgramCloseMs = 20000;
+constexpr qsizetype LogLinesShown = 12;
+// Announcements play quickly in the demonstration; by hand, at a pace one can follow.
+constexpr int DemoPlayMs = 300;
+constexpr int ManualPlayMs = 2000;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << "orbelo-run: " << message << Qt::endl;
+    return 1;
+}
+
+QString freshPassword()
+{
+    return QString::number(QRandomGenerator::system()->generate64(), 36)
+           + QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+QStringList pbxArguments(const SimulatedOffice &office, bool demo)
+{
+    QStringList arguments{QStringLiteral("--address"),          office.address,
+                          QStringLiteral("--play-ms"),          QString::number(demo ? DemoPlayMs : ManualPlayMs),
+                          QStringLiteral("--unique-id"),        office.uniqueId,
+                          QStringLiteral("--software-version"), office.softwareVersion};
+    for (const SimulatedOffice::RingExtension &ring : office.ringExtensions)
+        arguments << QStringLiteral("--ext") << ring.extension + QStringLiteral(":ring");
+    return arguments;
+}
+
+// Ends the program as the desktop session's end would, and waits for it.
+bool closeProgram(QProcess &program)
+{
+    if (program.state() == QProcess::NotRunning)
+        return program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    ::kill(pid_t(program.processId()), SIGTERM);
+    if (!program.waitForFinished(ProgramCloseMs)) {
+        program.kill();
+        program.waitForFinished();
+        return false;
+    }
+    return program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
+void printLogs(const ProgramLogs &logs)
+{
+    out() << "The program's logs" << Qt::endl;
+    for (const auto &[file, lines] : logs.newLines()) {
+        out() << "  " << file << Qt::endl;
+        const qsizetype first = qMax(qsizetype(0), lines.size() - LogLinesShown);
+        if (first > 0)
+            out() << "    (" << first << " lines before these)" << Qt::endl;
+        for (qsizetype at = first; at < lines.size(); ++at)
+            out() << "    " << QString(lines[at]).replace(QLatin1Char('\t'), QStringLiteral("  ")) << Qt::endl;
+    }
+}
+
+void printOffice(const SimulatedOffice &office, const QList<PosTermProcess *> &terminals)
+{
+    out() << "Simulated PBX on " << office.address << ':' << office.pbxPort << "; the program handles the calls to "
+          << "extension " << office.incomingExtension << '.' << Qt::endl;
+    for (qsizetype at = 0; at < terminals.size(); ++at)
+        out() << "  ring extension " << office.ringExtensions[at].extension << ", POS terminal on " << office.address
+              << ':' << terminals[at]->port() << Qt::endl;
+    for (const SimulatedOffice::DtmfEntry &entry : office.dtmfMenu)
+        out() << "  DTMF code " << entry.code << " (function " << entry.functionId << ", " << entry.destination << ')'
+              << Qt::endl;
+}
+
+// By hand: the lines typed here go to the PBX as its commands.
+void forwardInput(PbxSimProcess &pbx, QObject *owner)
+{
+    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, owner);
+    auto pending = std::make_shared<QByteArray>();
+    QObject::connect(input, &QSocketNotifier::activated, owner, [&pbx, input, pending] {
+        char buffer[4096];
+        const ssize_t size = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (size <= 0) {
+            input->setEnabled(false);
+            return;
+        }
+        pending->append(buffer, size);
+        qsizetype end;
+        while ((end = pending->indexOf('\n')) >= 0) {
+            pbx.send(QString::fromUtf8(pending->left(end)).trimmed());
+            pending->remove(0, end + 1);
+        }
+    });
+    out() << "Type commands for the PBX here, for example:" << Qt::endl
+          << "  call 11 0401555123     a caller rings extension 11" << Qt::endl
+          << "  ext 21 answer 1000     extension 21 answers its calls after a second" << Qt::endl
+          << "  dtmf <callId> 21       the caller keys 21" << Qt::endl
+          << "  hangup <callId>        the caller hangs up" << Qt::endl
+          << "End with the program's Exit command." << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Runs the installed program against a simulated PBX and "
+                                                    "POS terminals on loopback."));
+    parser.addHelpOption();
+    const QCommandLineOption folderOption(QStringLiteral("program-folder"),
+                                          QStringLiteral("The installed program's folder."), QStringLiteral("folder"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Place callers, print their road and close the program."));
+    parser.addOption(folderOption);
+    parser.addOption(demoOption);
+    parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The program's arguments."));
+    parser.process(application);
+    if (!parser.isSet(folderOption))
+        return fail(QStringLiteral("--program-folder is missing"));
+    const QString folder = QDir(parser.value(folderOption)).absolutePath();
+    const bool demo = parser.isSet(demoOption);
+
+    const QString executable = QDir(folder).filePath(QStringLiteral("orbelo-call-control"));
+    // Settings written under a running program would change them beneath it.
+    SingleInstance running(executable);
+    if (!running.tryAcquire()) {
+        fail(QStringLiteral("the program already runs from ") + folder);
+        return AlreadyRunning;
+    }
+    running.release();
+
+    SimulatedOffice office;
+    office.password = freshPassword();
+    PbxSimProcess pbx;
+    if (!pbx.start(pbxArguments(office, demo)))
+        return fail(QStringLiteral("the simulated PBX did not start: ") + PbxSimProcess::executable());
+    // Given on its input, the password shows in no process list.
+    pbx.command(QStringLiteral("account %1 %2").arg(office.user, office.password));
+    office.pbxPort = pbx.port();
+
+    std::vector<std::unique_ptr<PosTermProcess>> terminals;
+    QList<PosTermProcess *> terminalList;
+    for (SimulatedOffice::RingExtension &ring : office.ringExtensions) {
+        terminals.push_back(std::make_unique<PosTermProcess>());
+        if (!terminals.back()->start())
+            return fail(QStringLiteral("a POS terminal did not start: ") + PosTermProcess::executable());
+        ring.posPort = terminals.back()->port();
+        terminalList << terminals.back().get();
+        const QString extension = ring.extension;
+        QObject::connect(terminals.back().get(), &PosTermProcess::numberReceived, &application,
+                         [extension](const QString &number) {
+                             out() << "POS terminal of extension " << extension << ": CID=" << number << Qt::endl;
+                         });
+    }
+    if (const QString failure = OfficeSettings::write(folder, office); !failure.isEmpty())
+        return fail(QStringLiteral("the settings could not be written: ") + failure);
+    printOffice(office, terminalList);
+
+    const ProgramLogs logs(folder);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setWorkingDirectory(folder);
+    // Should this driver end without closing it, the program is asked to end as at the session's end.
+    program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    program.start(executable, parser.positionalArguments());
+    if (!program.waitForStarted(ProgramStartMs))
+        return fail(QStringLiteral("the program did not start: ") + program.errorString());
+
+    // Asked to end, the driver closes the program first; the PBX and the terminals end with the driver.
+    const TerminationSignals termination([&program](int) {
+        closeProgram(program);
+        std::exit(1);
+    });
+
+    if (!demo) {
+        forwardInput(pbx, &application);
+        QObject::connect(&program, &QProcess::finished, &application, [](int exitCode, QProcess::ExitStatus status) {
+            QCoreApplication::exit(status == QProcess::NormalExit ? exitCode : 1);
+        });
+        if (program.state() == QProcess::NotRunning)
+            return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : 1;
+        return QCoreApplication::exec();
+    }
+
+    DemoRoad road(pbx, office, terminalList, [&program] { return program.state() != QProcess::NotRunning; });
+    const bool taken = road.run();
+    const bool closed = road.check(closeProgram(program), QStringLiteral("the program closed normally"));
+    for (const QString &line : road.account())
+        out() << line << Qt::endl;
+    printLogs(logs);
+    out() << (taken && closed ? "The road was taken." : "The road was NOT taken.") << Qt::endl;
+    return taken && closed ? 0 : 1;
+}
