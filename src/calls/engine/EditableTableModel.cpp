@@ -88,7 +88,9 @@ QVariant EditableTableModel::data(const QModelIndex &index, int role) const
         if (value.isNull())
             return QString();
         return column.kind == Kind::Lookup ? choiceText(index.column(), value) : value.toString();
-    case Qt::EditRole: return value;
+    case Qt::EditRole:
+        // A Null of a typed column would start its editor at "0".
+        return value.isNull() ? QVariant() : value;
     case KindRole: return int(column.kind);
     case ChoicesRole: {
         QVariantList choices;

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
@@ -159,6 +160,21 @@ private slots:
         emit grid->itemDelegate()->commitData(box);
         QCOMPARE(groupRows(), QStringList({"Lobby|1|-", "Lobby|4|2"}));
         QCOMPARE(cell.data().toString(), QStringLiteral("menu.wav"));
+    }
+
+    void anEmptyOrderCellStartsEmptyAndTakesANumber()
+    {
+        select(m_form->ListGroup, "Lobby");
+        QTableView *grid = m_form->dxDBGrid1;
+        const QModelIndex cell = grid->model()->index(0, 0);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *field = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(field);
+        QCOMPARE(field->text(), QString());
+        field->setText("1");
+        emit grid->itemDelegate()->commitData(field);
+        QCOMPARE(groupRows(), QStringList({"Lobby|1|1", "Lobby|3|2"}));
     }
 
     void theRealInUseBoxBreaksItsLineAtTheCarriageReturn()
