@@ -4,9 +4,7 @@
 #include "calls/engine/CallEngine.h"
 #include "calls/engine/ConnectionPanel.h"
 #include "core/registry/LogonState.h"
-
-#include <cmath>
-#include <limits>
+#include "core/common/WholeNumber.h"
 
 TestCallCommands::TestCallCommands(CallEngine &engine, ConnectionPanel &connection, LogonState &logon)
     : m_engine(engine), m_connection(connection), m_logon(logon)
@@ -52,14 +50,8 @@ void TestCallCommands::btnCloseCall(int panel)
 
 qint16 TestCallCommands::playCount(const QString &text)
 {
-    bool isNumber = false;
-    const double value = text.trimmed().toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(value))
-        return 1;
-    constexpr double Largest = std::numeric_limits<qint16>::max();
-    constexpr double Smallest = std::numeric_limits<qint16>::min();
-    const double rounded = std::nearbyint(qBound(Smallest, value, Largest)); // the default mode rounds a half to even
-    return rounded == 0 ? qint16(1) : qint16(rounded);
+    const std::optional<qint16> count = roundedWholeNumber<qint16>(text);
+    return !count || *count == 0 ? qint16(1) : *count;
 }
 
 void TestCallCommands::btnPlay(int panel, const QString &fileName, const QString &countText)
