@@ -5,17 +5,38 @@
 #include "core/startup/start.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // The program lives on in the tray with its window hidden; only the exit commands end it.
+    QApplication::setQuitOnLastWindowClosed(false);
     WindowHooks::install(std::make_shared<QtWindowHooks>());
     // The arguments come split; Main reads the command line as one text.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
-    const start::Roads roads{[] { StartWizard(); }, [] { (new CallControlForm)->show(); }};
-    if (const auto status = start::ExitStatus(start::Main(commandLine, roads)))
+    std::unique_ptr<CallControlForm> mainWindow;
+    const auto loadMainWindow = [&mainWindow] {
+        mainWindow = std::make_unique<CallControlForm>();
+        QObject::connect(mainWindow.get(), &CallControlForm::unloaded, &QApplication::quit);
+        // The desktop session ending unloads the window as the exit commands do.
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, mainWindow.get(), &QWidget::close);
+        mainWindow->Form_Load();
+    };
+    const start::Roads roads{[] { StartWizard(); }, loadMainWindow};
+    const start::Ending ending = start::Main(commandLine, roads);
+    if (const auto status = start::ExitStatus(ending))
         return *status;
-    // A service manager, a terminal or the session's end asks the program to end: it ends in order.
-    const TerminationSignals termination([](int) { QApplication::quit(); });
+    // The wizard is the only window then: closing it ends the program.
+    if (ending == start::Ending::WizardShown)
+        QApplication::setQuitOnLastWindowClosed(true);
+    // A service manager, a terminal or the session's end asks the program to end: it ends in order, the
+    // main window unloading as on its exit command.
+    const TerminationSignals termination([&mainWindow](int) {
+        if (mainWindow)
+            mainWindow->close();
+        else
+            QApplication::quit();
+    });
     return QApplication::exec();
 }

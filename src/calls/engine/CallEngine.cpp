@@ -57,6 +57,14 @@ void CallEngine::cCallControl_CallArrived(const QString &callId, const QString &
         m_component.SetDtmfDetection(callId, true);
 }
 
+void CallEngine::ClearCallTables()
+{
+    m_calls.InitCallArrays();
+    m_calls.HandedOverCount = 0;
+    m_timer3.stop();
+    RefreshCallList();
+}
+
 bool CallEngine::isRingable(int ringRow) const
 {
     // A row whose leg was just placed still reads "Closed" until its first state arrives: the occupied

@@ -47,6 +47,9 @@ public:
     void cCallControl_CallStateChanged(const QString &callId, int state);
     void cCallControl_PlayFinished(const QString &callId);
 
+    // A new PBX link: the calls of the old one can no longer be controlled, so the tables start empty and
+    // every ring slot is free.
+    void ClearCallTables();
     // Applies a state to a call that is not a ring leg (the state comes first).
     void CallStateChanged(int state, const QString &callId);
     // Joins the longest-waiting caller to the leg that answered and hangs up the other legs.

@@ -18,6 +18,7 @@ struct ConnectionControls
     bool btnIncomingOn = false;
     bool btnIncomingOff = false;
     QString lblConnState;
+    QString lblSystemInfo; // the PBX's id and software version as the last login found them
 };
 
 // The state of those controls that the window binds; the login, the test panel's CDR buttons and the

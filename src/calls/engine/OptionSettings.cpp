@@ -8,11 +8,6 @@
 #include "core/common/Prompter.h"
 #include "core/registry/UserSettings.h"
 
-namespace {
-const QString PasswordApplication = QStringLiteral("RidaZazedod");
-const QString PasswordKey = QStringLiteral("options/UsrPassword");
-} // namespace
-
 OptionSettings::OptionSettings(CallHandling &handling, LogonState &logon) : m_handling(handling), m_logon(logon) {}
 
 void OptionSettings::chkOptions_Click(int index, bool on)
@@ -43,7 +38,7 @@ void OptionSettings::logonPasswordClick(bool on)
         logon.LogonPassword.clear();
     }
     writeOption(CallEngine::LogonPassword, on);
-    UserSettings::open(PasswordApplication)->setValue(PasswordKey, logon.LogonPassword);
+    UserSettings::open(UserSettings::LogonPasswordApplication)->setValue(UserSettings::LogonPasswordKey, logon.LogonPassword);
 }
 
 void OptionSettings::writeOption(int index, bool on)

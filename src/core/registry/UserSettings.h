@@ -9,6 +9,9 @@
 namespace UserSettings {
 
 inline const QString MainApplication = QStringLiteral("VuvuVuvozozOdiz");
+// The tray lock's password lives under an application of its own.
+inline const QString LogonPasswordApplication = QStringLiteral("RidaZazedod");
+inline const QString LogonPasswordKey = QStringLiteral("options/UsrPassword");
 
 std::unique_ptr<QSettings> open(const QString &application);
 

@@ -17,8 +17,13 @@
 #include "calls/engine/TestCallCommands.h"
 #include "gui/main/TransferForm.h"
 #include "core/registry/UserSettings.h"
+#include "calls/engine/PbxSession.h"
+#include "core/data/CommonDB.h"
+#include "core/startup/CallControlModule.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -49,10 +54,10 @@ CallControlForm::CallControlForm(QWidget *parent)
       m_handling(std::make_unique<CallHandling>(*m_component)),
       m_logon(AppContext::instance().Logon),
       m_options(std::make_unique<OptionSettings>(*m_handling, m_logon)),
-      m_commands(std::make_unique<TestCallCommands>(m_handling->engine(), m_handling->connectionPanel(), m_logon))
+      m_commands(std::make_unique<TestCallCommands>(m_handling->engine(), m_handling->connectionPanel(), m_logon)),
+      m_session(std::make_unique<PbxSession>(*m_handling, *m_commands, m_logon))
 {
     setObjectName(QStringLiteral("CallControlForm"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(AppContext::instance().AppTitle);
     buildMenus();
     buildTabs();
@@ -90,6 +95,9 @@ void CallControlForm::buildMenus()
     help->addSeparator();
     Mnutips = menuEntry(help, QStringLiteral("Mnutips"), QStringLiteral("Tips && Suggestions"));
     connect(mnuConnect, &QAction::triggered, this, &CallControlForm::mnuConnect_Click);
+    connect(mnuDisconnect, &QAction::triggered, this, &CallControlForm::mnuDisconnect_Click);
+    connect(mnuSettings, &QAction::triggered, this, &CallControlForm::mnuSettings_Click);
+    connect(mnuExit, &QAction::triggered, this, &CallControlForm::mnuExit_Click);
 }
 
 void CallControlForm::buildTabs()
@@ -146,6 +154,13 @@ void CallControlForm::bindConnection()
     };
     connect(&m_handling->connectionPanel(), &ConnectionPanel::changed, this, show);
     show();
+    connect(m_session.get(), &PbxSession::setupTabRequested, this, &CallControlForm::showSetupTab);
+}
+
+void CallControlForm::showSetupTab()
+{
+    setTabAvailable(Setup, true);
+    TabMenu->setCurrentIndex(Setup);
 }
 
 void CallControlForm::setTabAvailable(int tab, bool available)
@@ -278,5 +293,174 @@ void CallControlForm::btnConnect_Click()
 
 void CallControlForm::mnuConnect_Click()
 {
-    Log::WriteLog(QStringLiteral("Login requested"), QStringLiteral("call control main"));
+    m_session->mnuConnect_Click({setupTab->timeout->text(), setupTab->Username->text(), setupTab->Password->text(),
+                                 makeCallTab->extName->text()});
+}
+
+void CallControlForm::mnuDisconnect_Click()
+{
+    m_session->mnuDisconnect_Click();
+}
+
+void CallControlForm::mnuSettings_Click()
+{
+    TabMenu->setCurrentIndex(Setup);
+}
+
+void CallControlForm::mnuExit_Click()
+{
+    if (m_handling->engine().calls().CallCount() != 0) {
+        AppContext::instance().prompter().box(QStringLiteral("All calls need to be disconnected befor disconnection from the PBX"),
+                                              QStringLiteral("Active Calls In Queue!"), Prompt::Icon::Critical);
+        return;
+    }
+    close();
+}
+
+void CallControlForm::Form_Load()
+{
+    using CallControlModule::ShowLoadingMessage;
+    ShowLoadingMessage(QStringLiteral("Basic inishizils"));
+    CallEngine &engine = m_handling->engine();
+    engine.calls().InitCallArrays();
+    engine.waves().LoadWaveList();
+    audioTab->RefreshWaveList();
+    audioTab->FillWaveCombos();
+
+    ShowLoadingMessage(QStringLiteral("Major Settings"));
+    loadLogonBoxes();
+    if (m_session->loadStoredIdentity())
+        showFirmwareNotice();
+    engine.calls().ArrivedCallCounter = 0;
+    loadUserSettings();
+    loadOptions();
+    setWindowTitle(AppContext::instance().AppTitle);
+    RefreshPosOptions();
+
+    ShowLoadingMessage(QStringLiteral("Connecting to PBX"));
+    if (PbxSession::readFirstRun() == PbxSession::FirstRun::No) {
+        mnuConnect_Click();
+        if (m_logon.LoggedIn) {
+            ShowLoadingMessage(QStringLiteral("Connected"));
+            m_logon.SettingsChanged = false;
+        } else {
+            ShowLoadingMessage(QStringLiteral("Connection Failed"));
+        }
+    } else {
+        ShowLoadingMessage(QStringLiteral("NOT Connected This is the First Time"));
+        mnuDisconnect_Click();
+    }
+    if (masterTab->Open_Full->isChecked())
+        show();
+}
+
+void CallControlForm::loadLogonBoxes()
+{
+    const PbxLogon &pbx = AppContext::instance().Pbx;
+    m_logon.LoginServer = pbx.server;
+    m_logon.LoginPort = pbx.port;
+    setupTab->Username->setText(pbx.username);
+    setupTab->Password->setText(pbx.password);
+    setupTab->timeout->setText(pbx.timeout);
+    m_logon.SecureConnection = pbx.secure;
+    setupTab->ServerAddress->setText(m_logon.LoginServer);
+    setupTab->ServerPort->setText(m_logon.LoginPort);
+    setupTab->ChkSecure->setChecked(m_logon.SecureConnection);
+}
+
+void CallControlForm::showFirmwareNotice()
+{
+    setupTab->ChkSecure->setEnabled(false);
+    setupTab->lbltooltext->show();
+    const QStringList lines{QStringLiteral("To run this software on The Tessik "),
+                            QStringLiteral("You Need The Minumin Firmware Version!   "),
+                            QString(),
+                            QStringLiteral("\tTessik2x   = 4.1.40"),
+                            QStringLiteral("\tTessik4x   = 4.1.40"),
+                            QStringLiteral("\tTessik16x = 4.1.40"),
+                            QStringLiteral("\tTessik6L    = 4.1.36")};
+    AppContext::instance().prompter().box(lines.join(QLatin1Char('\r')), QStringLiteral("Version Upgrade Notice"),
+                                          Prompt::Icon::Critical);
+}
+
+FormUserSettings::Values CallControlForm::userValues() const
+{
+    FormUserSettings::Values values;
+    for (int n : {1, 2}) {
+        const TestCallControls &c = makeCallTab->call(n);
+        values.calls[n - 1] = {c.Caller->text(), c.Callee->text(), c.DispName->text(), c.cmbFileName->currentText(),
+                               c.Count->text()};
+    }
+    values.extension = makeCallTab->extName->text();
+    values.gCount = m_handling->engine().ringRows().gCount();
+    return values;
+}
+
+void CallControlForm::loadUserSettings()
+{
+    const FormUserSettings::Values values = FormUserSettings::read(userValues());
+    for (int n : {1, 2}) {
+        const TestCallControls &c = makeCallTab->call(n);
+        const FormUserSettings::TestCallFields &fields = values.calls[n - 1];
+        c.Caller->setText(fields.caller);
+        c.Callee->setText(fields.callee);
+        c.DispName->setText(fields.displayName);
+        c.cmbFileName->setCurrentText(fields.playFile);
+        c.Count->setText(fields.playCount);
+    }
+    makeCallTab->extName->setText(values.extension);
+    const std::pair<QCheckBox *, const char *> masterBoxes[] = {
+        {masterTab->TCP_log, "tcplog"}, {masterTab->TCP_status, "tcpstat"}, {masterTab->Open_Full, "Open_Full"}};
+    for (const auto &[box, key] : masterBoxes)
+        box->setChecked(FormUserSettings::readMasterBox(QLatin1String(key), box->isChecked() ? 1 : 0) != 0);
+
+    RingRows &rows = m_handling->engine().ringRows();
+    rows.load();
+    // The stored count wins over what the rows' handlers counted.
+    const QString gCount = FormUserSettings::readGCount(rows.gCount());
+    rows.setGCount(gCount.isEmpty() ? QStringLiteral("0") : gCount);
+}
+
+void CallControlForm::loadOptions()
+{
+    const auto applyOption = [this](int index) {
+        const QVariant value =
+            CommonDB::DLookup(QStringLiteral("Opt%1").arg(index), QStringLiteral("Global Settings"), false);
+        setupTab->chkOptions[index]->setChecked(value.toInt() != 0);
+    };
+    for (int index : {0, 1, 2})
+        applyOption(index);
+    // Read before option 3 is applied, so a stored password keeps the prompt for one away.
+    m_logon.LogonPassword = FormUserSettings::readLogonPassword();
+    for (int index : {3, 4})
+        applyOption(index);
+    const QString dtmfLength =
+        CommonDB::DLookup(QStringLiteral("DTMFLength"), QStringLiteral("Global Settings"), true, QString(), true)
+            .toString();
+    if (!dtmfLength.isEmpty())
+        setupTab->DtmfCt->setText(dtmfLength);
+}
+
+void CallControlForm::closeEvent(QCloseEvent *event)
+{
+    // The close box only hides the window: the program lives on in the tray. A close from code (the exit
+    // commands, the desktop session ending) goes ahead.
+    if (event->spontaneous()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+    emit unloaded();
+}
+
+void CallControlForm::Form_Unload()
+{
+    SaveUnloadSettings();
+}
+
+void CallControlForm::SaveUnloadSettings()
+{
+    FormUserSettings::writeUnload(userValues(), m_handling->engine());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calls/engine/FormUserSettings.h"
 #include "calls/engine/RingRows.h"
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@ class MainTab;
 class MakeCallTab;
 class MasterTab;
 class OptionSettings;
+class PbxSession;
 class QAction;
 class QTabWidget;
 class QTimer;
@@ -24,6 +26,9 @@ struct LogonState;
 // The main window: owns the PBX component and the call handling, shows their state on the tabs of
 // TabMenu and forwards the user's edits to them. Tab availability changes go through setTabAvailable,
 // so the tab strip's own switch away from a tab made unavailable never runs the leave rules.
+//
+// It lives for the whole run: the close box only hides it, and only the exit commands (or the desktop
+// session ending) unload it, which writes the per-user settings and reports unloaded().
 class CallControlForm : public QMainWindow
 {
     Q_OBJECT
@@ -34,6 +39,12 @@ public:
 
     explicit CallControlForm(QWidget *parent = nullptr);
     ~CallControlForm() override;
+
+    // Loads the settings into the controls and logs in (unless this is a first run); the window stays
+    // hidden unless Open_Full is ticked.
+    void Form_Load();
+    // Writes the per-user settings that the unload writes.
+    void SaveUnloadSettings();
 
     CallControl &component() const { return *m_component; }
     CallHandling &handling() const { return *m_handling; }
@@ -68,10 +79,20 @@ public:
 
 public slots:
     void mnuConnect_Click();
+    void mnuDisconnect_Click();
+    void mnuSettings_Click();
+    // Refused while calls are held; otherwise the window is unloaded.
+    void mnuExit_Click();
 
 signals:
     // Tab 4 was entered: the play schedule reads its rows again.
     void playScheduleEntered();
+    // The window was unloaded: the program ends.
+    void unloaded();
+
+protected:
+    // Form_QueryUnload and Form_Unload.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
@@ -79,12 +100,20 @@ private:
     void bindConnection();
     void onCurrentTabChanged(int index);
     void focusRingRowBox(int index, RingRows::Box box);
+    void showSetupTab();
+    void loadLogonBoxes();
+    void showFirmwareNotice();
+    void loadUserSettings();
+    void loadOptions();
+    FormUserSettings::Values userValues() const;
+    void Form_Unload();
 
     std::unique_ptr<CallControl> m_component;
     std::unique_ptr<CallHandling> m_handling;
     LogonState &m_logon;
     std::unique_ptr<OptionSettings> m_options;
     std::unique_ptr<TestCallCommands> m_commands;
+    std::unique_ptr<PbxSession> m_session;
     QWidget *m_playSchedulePage = nullptr;
     int m_previousTab = 0;
     bool m_setupTabAvailable = false; // as the connection state last set it

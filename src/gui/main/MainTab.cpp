@@ -55,8 +55,11 @@ MainTab::MainTab(CallHandling &handling, QWidget *parent)
     connect(&engine, &CallEngine::Label36Changed, Label36, &QLabel::setText);
     connect(&engine, &CallEngine::Label26Changed, Label26, &QLabel::setText);
     connect(&engine.calls(), &Calls::Label39Changed, Label39, &QLabel::setText);
-    connect(&handling.connectionPanel(), &ConnectionPanel::changed, this,
-            [this] { lblConnState->setText(m_handling.connectionPanel().controls().lblConnState); });
+    connect(&handling.connectionPanel(), &ConnectionPanel::changed, this, [this] {
+        const ConnectionControls &controls = m_handling.connectionPanel().controls();
+        lblConnState->setText(controls.lblConnState);
+        lblSystemInfo->setText(controls.lblSystemInfo);
+    });
     connect(&handling.posLink(), &PosLink::statusChanged, this, &MainTab::showStatus);
     // The newest CDR is selected as it arrives.
     connect(lstCDRs->model(), &QAbstractItemModel::rowsInserted, this,

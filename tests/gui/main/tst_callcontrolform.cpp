@@ -623,7 +623,8 @@ private slots:
 
         QCOMPARE(globalSetting("Server"), edited ? QStringLiteral("new.example") : QStringLiteral("old"));
         QCOMPARE(logon().LoginServer, edited ? QStringLiteral("new.example") : QString());
-        QVERIFY(m_database->folder.generalLogTexts().contains(QStringLiteral("Login requested")));
+        // The login follows; without a port it stops at its first check.
+        QCOMPARE(prompter().texts(), QStringList{"Please Setup Correct Details For the PBX CONNECTION !!"});
     }
 };
 

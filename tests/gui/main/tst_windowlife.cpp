@@ -1,0 +1,360 @@
+#include "calls/engine/CallHandling.h"
+#include "core/common/AppContext.h"
+#include "core/common/PasswordHash.h"
+#include "core/data/CommonDB.h"
+#include "core/registry/UserSettings.h"
+#include "gui/main/CallControlForm.h"
+#include "gui/main/MainTab.h"
+#include "gui/main/MakeCallTab.h"
+#include "gui/main/MasterTab.h"
+#include "gui/main/SetupTab.h"
+#include "platform/callcontrol/CallControlFactory.h"
+#include "support/FakeCallControl.h"
+#include "support/RecordedWindows.h"
+#include "support/TempSettingsDatabase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QSpontaneKeyEvent>
+#include <QtTest>
+
+// The main window's life offscreen: its load, login and logout, the exit and close requests and the
+// unload, with the component fake, a fresh settings database and per-user store.
+class WindowLifeTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempSettingsDatabase> m_database;
+    std::unique_ptr<RecordedWindows> m_windows;
+    std::unique_ptr<CallControlForm> m_form;
+
+    ScriptedPrompter &prompter() { return m_database->folder.prompter(); }
+    FakeCallControl &pbx() { return static_cast<FakeCallControl &>(m_form->component()); }
+    LogonState &logon() { return AppContext::instance().Logon; }
+
+    static void setGlobal(const QString &assignment)
+    {
+        CommonDB::RunSql(QStringLiteral("Update [Global Settings] set ") + assignment + QLatin1Char(';'));
+    }
+
+    static std::unique_ptr<QSettings> userStore() { return UserSettings::open(UserSettings::MainApplication); }
+
+    // A start that is not the first: logon details and the PBX's id stored.
+    static void setUpLaterRun()
+    {
+        AppContext::instance().Pbx = {QStringLiteral("pbx.example"), QStringLiteral("5070"), QStringLiteral("admin"),
+                                      QStringLiteral("secret"),      QStringLiteral("10"),   false};
+        setGlobal(QStringLiteral("[firstrun] = 0, [UniqueID] = 'FAKE-000001', [SoftVersion] = '4.1.40'"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        CallControlFactory::setMaker([] { return std::make_unique<FakeCallControl>(); });
+    }
+
+    void cleanupTestCase() { CallControlFactory::setMaker({}); }
+
+    void init()
+    {
+        m_database = std::make_unique<TempSettingsDatabase>();
+        QVERIFY2(m_database->isValid(), qPrintable(m_database->errorString()));
+        m_windows = std::make_unique<RecordedWindows>();
+        userStore()->clear();
+        UserSettings::open(UserSettings::LogonPasswordApplication)->clear();
+        m_form = std::make_unique<CallControlForm>();
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_windows.reset();
+        m_database.reset();
+    }
+
+    // ---- Load
+
+    void aFirstRunLoadsWithoutLogin()
+    {
+        setGlobal(QStringLiteral("[firstrun] = 1, [UniqueID] = 'FAKE-000001'"));
+
+        m_form->Form_Load();
+
+        QCOMPARE(m_windows->loadingMessages(), (QStringList{"Basic inishizils", "Major Settings", "Connecting to PBX",
+                                                            "NOT Connected This is the First Time"}));
+        QCOMPARE(pbx().operations(), QStringList{"Disconnect()"});
+        QCOMPARE(m_form->mainTab->lblConnState->text(), QStringLiteral("Disconnected."));
+        QVERIFY(m_form->mnuConnect->isEnabled());
+        QVERIFY(!m_form->mnuDisconnect->isEnabled());
+        QVERIFY(m_form->isTabAvailable(CallControlForm::Setup));
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(prompter().texts(), QStringList());
+    }
+
+    void aLaterRunLogsInAtLoad_data()
+    {
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<QString>("lastStatus");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("PBX reached") << true << "Connected" << QStringList();
+        QTest::newRow("login refused") << false << "Connection Failed"
+                                       << QStringList{
+                                              "Please check connection details are correct for the PBX CONNECTION !!"};
+    }
+
+    void aLaterRunLogsInAtLoad()
+    {
+        QFETCH(bool, connects);
+        QFETCH(QString, lastStatus);
+        QFETCH(QStringList, boxes);
+        setUpLaterRun();
+        pbx().setConnectResult(connects);
+
+        m_form->Form_Load();
+
+        QCOMPARE(m_windows->loadingMessages(),
+                 (QStringList{"Basic inishizils", "Major Settings", "Connecting to PBX", lastStatus}));
+        QCOMPARE(prompter().texts(), boxes);
+        QVERIFY(pbx().operations().contains("Connect(pbx.example, 5070, 10, admin)"));
+        QCOMPARE(m_form->setupTab->ServerAddress->text(), QStringLiteral("pbx.example"));
+        QCOMPARE(m_form->setupTab->Username->text(), QStringLiteral("admin"));
+        QCOMPARE(m_form->mainTab->lblConnState->text(),
+                 connects ? QStringLiteral("Connected") : QStringLiteral("Disconnected."));
+        QCOMPARE(m_form->mnuDisconnect->isEnabled(), connects);
+        QCOMPARE(m_form->mnuConnect->isEnabled(), !connects);
+        QCOMPARE(m_form->mnuSettings->isEnabled(), !connects);
+        QCOMPARE(m_form->isTabAvailable(CallControlForm::Setup), !connects);
+        QCOMPARE(m_form->makeCallTab->btnIncomingOff->isEnabledTo(m_form->makeCallTab), connects);
+        // A failed login shows the logon tab; the load's own edits of the logon boxes stay marked then.
+        QCOMPARE(m_form->TabMenu->currentIndex(), connects ? 0 : int(CallControlForm::Setup));
+        QCOMPARE(logon().SettingsChanged, !connects);
+        QVERIFY(!m_form->isVisible());
+    }
+
+    void noStoredPbxIdShowsTheFirmwareNotice()
+    {
+        setUpLaterRun();
+        setGlobal(QStringLiteral("[UniqueID] = '(false)'"));
+
+        m_form->Form_Load();
+
+        QVERIFY(!prompter().shown().isEmpty());
+        const ScriptedPrompter::Shown &notice = prompter().shown().first();
+        QCOMPARE(notice.title, QStringLiteral("Version Upgrade Notice"));
+        QCOMPARE(notice.icon, Prompt::Icon::Critical);
+        QCOMPARE(notice.text,
+                 QStringLiteral("To run this software on The Tessik \rYou Need The Minumin Firmware Version!   \r\r"
+                                "\tTessik2x   = 4.1.40\r\tTessik4x   = 4.1.40\r\tTessik16x = 4.1.40\r"
+                                "\tTessik6L    = 4.1.36"));
+        QVERIFY(!m_form->setupTab->ChkSecure->isEnabled());
+        QVERIFY(!m_form->setupTab->lbltooltext->isHidden());
+        // The login went on and stored the PBX's id.
+        QCOMPARE(prompter().texts().last(), QStringLiteral("Your PBX system id has changed "));
+    }
+
+    void perUserValuesAndStoredSettingsReachTheControls()
+    {
+        setUpLaterRun();
+        setGlobal(QStringLiteral("[DTMFLength] = '4', [Opt1] = 1"));
+        CommonDB::RunSql(QStringLiteral("Update [RingExt] set [Ext] = '21', [ExtSelect] = 1 where [ID] < 2;"));
+        const auto store = userStore();
+        store->setValue("Call1/Caller", "0299");
+        store->setValue("Call2/PlayCount", "3");
+        store->setValue("IncomingCallHandling/Extension", "14");
+        store->setValue("Master/tcplog", "1");
+        store->setValue("ext/gCount", "5");
+        store->sync();
+
+        m_form->Form_Load();
+
+        QCOMPARE(m_form->makeCallTab->call(1).Caller->text(), QStringLiteral("0299"));
+        QCOMPARE(m_form->makeCallTab->call(1).Callee->text(), QStringLiteral("pbx:11")); // not stored: kept
+        QCOMPARE(m_form->makeCallTab->call(2).Count->text(), QStringLiteral("3"));
+        QCOMPARE(m_form->makeCallTab->extName->text(), QStringLiteral("14"));
+        QVERIFY(m_form->masterTab->TCP_log->isChecked());
+        QVERIFY(m_form->mainTab->Ext[0]->isChecked() && m_form->mainTab->Ext[1]->isChecked());
+        // The stored count wins over the two ticked rows.
+        QCOMPARE(m_form->handling().engine().ringRows().gCount(), QStringLiteral("5"));
+        QCOMPARE(m_form->setupTab->DtmfCt->text(), QStringLiteral("4"));
+        QVERIFY(m_form->setupTab->chkOptions[1]->isChecked());
+        QVERIFY(m_form->isTabAvailable(CallControlForm::Dtmf));
+        QVERIFY(pbx().operations().contains("SetIncomingCallHandling(14, true)"));
+        QCOMPARE(pbx().operations({"SubscribeDialogs"}), (QStringList{"SubscribeDialogs(21)", "SubscribeDialogs(21)"}));
+    }
+
+    void passwordLogonAsksAtLoadOnlyWithoutAStoredPassword_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("none stored") << "" << QStringList{"Please Enter Logon password you whant to use"};
+        QTest::newRow("stored") << PasswordHash::make("lock") << QStringList();
+    }
+
+    void passwordLogonAsksAtLoadOnlyWithoutAStoredPassword()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, boxes);
+        setUpLaterRun();
+        setGlobal(QStringLiteral("[Opt3] = 1"));
+        UserSettings::open(UserSettings::LogonPasswordApplication)->setValue(UserSettings::LogonPasswordKey, stored);
+
+        m_form->Form_Load();
+
+        QCOMPARE(prompter().texts(), boxes);
+        QVERIFY(m_form->setupTab->chkOptions[3]->isChecked());
+    }
+
+    void openFullShowsTheWindowAtLoad()
+    {
+        setUpLaterRun();
+        userStore()->setValue("Master/Open_Full", "1");
+
+        m_form->Form_Load();
+
+        QVERIFY(m_form->isVisible());
+    }
+
+    // ---- Login and logout from the menus
+
+    void logoutTouchesIdleTestPanelsBeforeDisablingThem()
+    {
+        setUpLaterRun();
+        m_form->Form_Load();
+        TestCallPanel &panels = m_form->handling().engine().testPanel();
+        panels.update(TestCallPanel::Second, [](TestCall &call) { call.lblCallID = QStringLiteral("102"); });
+        QStringList createButtons; // panel 2's Create button as each change shows it
+        connect(&panels, &TestCallPanel::changed, this, [&](int panel) {
+            if (panel == TestCallPanel::Second)
+                createButtons.append(
+                    m_form->makeCallTab->call(2).btnCreateCall->isEnabledTo(m_form->makeCallTab) ? "on" : "off");
+        });
+
+        m_form->mnuDisconnect->trigger();
+
+        QCOMPARE(pbx().operations().last(), QStringLiteral("Disconnect()"));
+        // The Closed state for the empty id reaches the idle panel first, then the disconnection.
+        QCOMPARE(createButtons, (QStringList{"on", "off"}));
+        QCOMPARE(m_form->makeCallTab->call(2).lblCallID->text(), QString());
+        QCOMPARE(m_form->makeCallTab->call(2).lblCallState->text(), QString());
+        QCOMPARE(m_form->mainTab->lblConnState->text(), QStringLiteral("Disconnected."));
+        QVERIFY(m_form->mnuConnect->isEnabled());
+    }
+
+    void settingsMenuSelectsTheLogonTab()
+    {
+        setGlobal(QStringLiteral("[firstrun] = 1"));
+        m_form->Form_Load();
+
+        m_form->mnuSettings->trigger();
+
+        QCOMPARE(m_form->TabMenu->currentIndex(), int(CallControlForm::Setup));
+    }
+
+    void theWindowMayGoWhileTheLoginRefusalIsUp()
+    {
+        setGlobal(QStringLiteral("[firstrun] = 1, [UniqueID] = 'FAKE-000001'"));
+        m_form->Form_Load();
+        AppContext::instance().Logon.LoginServer = QStringLiteral("pbx.example");
+        AppContext::instance().Logon.LoginPort = QStringLiteral("5070");
+        m_form->setupTab->Username->setText("admin");
+        m_form->setupTab->Password->setText("secret");
+        m_form->setupTab->timeout->setText("10");
+        pbx().setConnectResult(false);
+        prompter().setNestedLoop(50);
+        QPointer<CallControlForm> form = m_form.get();
+        prompter().whileNextBoxIsUp([this] {
+            m_form.release()->deleteLater();
+            prompter().closeBoxes();
+        });
+
+        form->mnuConnect->trigger();
+        QTRY_VERIFY(!form);
+
+        QCOMPARE(prompter().texts(),
+                 QStringList{"Please check connection details are correct for the PBX CONNECTION !!"});
+    }
+
+    // ---- Exit, close box and unload
+
+    void exitIsRefusedWhileCallsAreHeld()
+    {
+        setUpLaterRun();
+        m_form->Form_Load();
+        QSignalSpy unloaded(m_form.get(), &CallControlForm::unloaded);
+        pbx().arrive(QStringLiteral("201"), QStringLiteral("0400111222"));
+
+        m_form->mnuExit->trigger();
+
+        QCOMPARE(prompter().texts(), QStringList{"All calls need to be disconnected befor disconnection from the PBX"});
+        QCOMPARE(prompter().shown().last().title, QStringLiteral("Active Calls In Queue!"));
+        QCOMPARE(unloaded.size(), 0);
+        QVERIFY(!userStore()->contains("Call1/Caller"));
+    }
+
+    void theCloseBoxOnlyHides()
+    {
+        setUpLaterRun();
+        m_form->Form_Load();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QSignalSpy unloaded(m_form.get(), &CallControlForm::unloaded);
+
+        // The window system's close box: a spontaneous close event.
+        QCloseEvent closeBox;
+        QSpontaneKeyEvent::setSpontaneous(&closeBox);
+        QApplication::instance()->notify(m_form.get(), &closeBox);
+
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(unloaded.size(), 0);
+        QVERIFY(!userStore()->contains("Call1/Caller"));
+    }
+
+    void exitUnloadsAndWritesThePerUserValues()
+    {
+        setUpLaterRun();
+        m_form->Form_Load();
+        m_form->makeCallTab->call(1).Caller->setText("0299");
+        m_form->makeCallTab->call(2).cmbFileName->setCurrentText("goodbye.wav");
+        m_form->makeCallTab->extName->setText("14");
+        m_form->handling().engine().ringRows().setGCount("3");
+        m_form->handling().engine().waves().AddWave("hello.wav");
+        m_form->handling().engine().steps().setStep(0, "hello.wav");
+        m_form->setupTab->chkOptions[2]->setChecked(true);
+        QSignalSpy unloaded(m_form.get(), &CallControlForm::unloaded);
+
+        m_form->mnuExit->trigger();
+
+        QCOMPARE(unloaded.size(), 1);
+        const auto store = userStore();
+        const QStringList keys{"Call1/Caller",
+                               "Call1/Callee",
+                               "Call1/DisplayName",
+                               "Call1/PlayFile",
+                               "Call1/PlayCount",
+                               "Call2/PlayFile",
+                               "IncomingCallHandling/Extension",
+                               "ext/gCount",
+                               "wave_count/wave_count",
+                               "wave_count/wave_count2",
+                               "Wave_list/file1",
+                               "Wave_list/combo10",
+                               "Settings/TCPIP",
+                               "Settings/debug"};
+        QStringList values;
+        for (const QString &key : keys)
+            values.append(store->value(key).toString());
+        QCOMPARE(values, (QStringList{"0299", "pbx:11", "Test call", "welcome.wav", "1", "goodbye.wav", "14", "3", "1",
+                                      "1", "hello.wav", "hello.wav", "0", "1"}));
+    }
+};
+
+QTEST_MAIN(WindowLifeTest)
+#include "tst_windowlife.moc"
