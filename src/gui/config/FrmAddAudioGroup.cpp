@@ -5,6 +5,7 @@
 #include "core/common/StringTable.h"
 #include "gui/common/GridBand.h"
 #include "gui/common/GridCellDelegate.h"
+#include "gui/common/UploadInformation.h"
 #include "gui/main/FormControls.h"
 
 #include <QGridLayout>
@@ -21,18 +22,6 @@
 using FormControls::named;
 
 namespace {
-
-const QStringList InformationLines = {
-    QStringLiteral("6L Release:"),
-    QStringLiteral("Upload wav files to ") + QStringLiteral("Universal Extension Recordings")
-        + QStringLiteral(" section."),
-    QStringLiteral("Use these names in the list..."),
-    QStringLiteral("holdmusic.wav"),
-    QStringLiteral("outblacklist.wav"),
-    QStringLiteral("greeting.wav"),
-    QStringLiteral("inblacklist.wav"),
-    QStringLiteral("outofoffice.wav"),
-};
 
 int selectedRow(const QListWidget *list)
 {
@@ -91,11 +80,7 @@ FrmAddAudioGroup::FrmAddAudioGroup(QWidget *parent) : QDialog(parent), m_groups(
     shown->addWidget(m_gridArea, 1);
     shown->addWidget(CmdDelline, 0, Qt::AlignLeft);
 
-    auto *Frame4 = named<QGroupBox>(QStringLiteral("Frame4"), QStringLiteral("Information"));
-    auto *information = new QVBoxLayout(Frame4);
-    information->addWidget(named<QLabel>(QStringLiteral("Label35"), InformationLines.join(QLatin1Char('\n'))));
-    information->addWidget(named<QLabel>(QStringLiteral("Label38"), QStringLiteral("Goto upload page")));
-    information->addStretch();
+    auto *Frame4 = new UploadInformation;
 
     BtnOK = named<QPushButton>(QStringLiteral("BtnOK"), LoadResString(Res::ButtonOk));
     CmdCancel = named<QPushButton>(QStringLiteral("CmdCancel"), LoadResString(Res::ButtonCancel));

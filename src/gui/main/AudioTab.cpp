@@ -1,8 +1,8 @@
 #include "gui/main/AudioTab.h"
 
-#include "core/common/AppContext.h"
+#include "calls/audio/NameAnswer.h"
+#include "gui/common/UploadInformation.h"
 #include "gui/main/FormControls.h"
-#include "core/common/Prompter.h"
 #include "calls/engine/Wave.h"
 
 #include <QComboBox>
@@ -18,14 +18,6 @@
 
 using FormControls::element;
 using FormControls::named;
-
-namespace {
-const QString NothingEntered = QStringLiteral("Nothing Entered");
-
-const QString UploadNote = QStringLiteral("6L Release:\nUpload wav files to Universal Extension Recordings section.\n"
-                                          "Use these names in the list...\nholdmusic.wav\noutblacklist.wav\n"
-                                          "greeting.wav\ninblacklist.wav\noutofoffice.wav");
-} // namespace
 
 AudioTab::AudioTab(AnnouncementSteps &steps, Wave &waves, QWidget *parent)
     : QWidget(parent), m_steps(steps), m_waves(waves)
@@ -59,15 +51,9 @@ AudioTab::AudioTab(AnnouncementSteps &steps, Wave &waves, QWidget *parent)
     connect(Command2, &QPushButton::clicked, this, &AudioTab::Command2_Click);
     connect(&waves, &Wave::changed, this, &AudioTab::RefreshWaveList);
 
-    Label35 = named<QLabel>(QStringLiteral("Label35"), UploadNote);
-    Label38 = named<QLabel>(QStringLiteral("Label38"), QStringLiteral("Goto upload page"));
-    Label38->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-    Label38->setCursor(Qt::PointingHandCursor);
-    auto *information = named<QGroupBox>(QStringLiteral("Frame4"), QStringLiteral("Information"));
-    auto *informationLayout = new QVBoxLayout(information);
-    informationLayout->addWidget(Label35);
-    informationLayout->addWidget(Label38);
-    informationLayout->addStretch();
+    auto *information = new UploadInformation;
+    Label35 = information->Label35;
+    Label38 = information->Label38;
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(order, 2);
@@ -105,11 +91,10 @@ void AudioTab::RefreshWaveList()
 void AudioTab::Command1_Click()
 {
     const QPointer<AudioTab> alive(this); // the box runs the event loop; the window may close under it
-    const std::optional<QString> answer = AppContext::instance().prompter().input(
-        {QStringLiteral("Please enter file name? (Enter 1 based index or key)"), QString(), NothingEntered});
-    const QString name = answer.value_or(QString());
-    if (alive && name != NothingEntered)
-        m_waves.AddWave(name);
+    const std::optional<QString> name =
+        NameAnswer::Ask(QStringLiteral("Please enter file name? (Enter 1 based index or key)"));
+    if (alive && name)
+        m_waves.AddWave(*name);
 }
 
 void AudioTab::Command2_Click()
