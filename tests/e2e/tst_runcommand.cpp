@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +185,12 @@ private slots:
         startRun(running, m_sandbox.path(), {folder});
         const QString lock = SingleInstance::lockFilePath(folder + "/orbelo-call-control");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), RunTimeoutMs);
+        // The program holds still while the command installs beside it, so that every change seen in the
+        // folder is the command's. The lock names the program's process.
+        const qint64 program = contentOf(lock).split('\n').value(0).toLongLong();
+        QVERIFY(program > 0);
+        QCOMPARE(::kill(pid_t(program), SIGSTOP), 0);
+        auto resume = qScopeGuard([program] { ::kill(pid_t(program), SIGCONT); });
 
         QFile settings(folder + "/OrbeloCallControl.ini");
         QVERIFY(settings.open(QIODevice::Append));
@@ -204,6 +212,8 @@ private slots:
         QVERIFY2(!changed.contains("OrbeloCallControl.ini"), "the user's settings file was touched");
         QCOMPARE(inodeOf(folder + "/VRD.MDB"), databaseInode);
         QCOMPARE(contentOf(settings.fileName()), settingsBefore);
+        ::kill(pid_t(program), SIGCONT);
+        resume.dismiss();
         QCOMPARE(running.state(), QProcess::Running);
         running.terminate();
         QVERIFY(running.waitForFinished());
