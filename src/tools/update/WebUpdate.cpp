@@ -43,15 +43,10 @@ constexpr qint64 MostSignatureBytes = 1024;
 const QString ConnFail = QStringLiteral("Conn fail");
 const QString OneBlank = QStringLiteral(" ");
 
-MessageRequest box(const QString &text, const QString &title = QString(), Prompt::Icon icon = Prompt::Icon::None)
+// The text of a failure inside the install, as the window's error handler words it.
+QString installError(long number, const QString &description)
 {
-    return {text, title, icon, Prompt::Buttons::Ok};
-}
-
-// The box of a failure inside the install, as the window's error handler words it.
-MessageRequest installError(long number, const QString &description)
-{
-    return box(QString::number(number) + QStringLiteral("  Form:FrmWebUpdate  ") + description);
+    return QString::number(number) + QStringLiteral("  Form:FrmWebUpdate  ") + description;
 }
 
 bool writeWhole(const QString &path, const QByteArray &bytes, QString &failure)
@@ -101,10 +96,10 @@ QString WebUpdate::updatesFile(const QString &name) const
     return AppContext::instance().programFile(UpdatesFolder + QLatin1Char('/') + name);
 }
 
-bool WebUpdate::show(const MessageRequest &request)
+bool WebUpdate::show(const QString &text, const QString &title, Prompt::Icon icon)
 {
     const QPointer<WebUpdate> alive(this);
-    AppContext::instance().prompter().message(request);
+    AppContext::instance().prompter().box(text, title, icon);
     return !alive.isNull();
 }
 
@@ -181,7 +176,7 @@ void WebUpdate::versionFetched(const FetchResult &result)
     showResting();
     m_view.BtnUpdateEnabled = received && m_keyUsable && isNewer(m_view.LatestVersionNumber);
     emit changed();
-    if (!received && !show(box(LoadResString(Res::UpdateSiteUnreachable), OneBlank, Prompt::Icon::Exclamation)))
+    if (!received && !show(LoadResString(Res::UpdateSiteUnreachable), OneBlank, Prompt::Icon::Exclamation))
         return;
     emit versionChecked();
 }
@@ -200,7 +195,7 @@ void WebUpdate::BtnUpdate_Click()
     if (m_step != Step::Idle || !m_view.BtnUpdateEnabled || !m_view.BtnUpdateVisible)
         return;
     if (!platformSupported(GetWindowsVersion())) {
-        show(box(UnsupportedPlatformText, QString(), Prompt::Icon::Information));
+        show(UnsupportedPlatformText, QString(), Prompt::Icon::Information);
         return;
     }
     m_view.BtnUpdateVisible = false;
@@ -242,7 +237,7 @@ void WebUpdate::archiveFetched(const FetchResult &result)
         m_view.ProgressVisible = false;
         m_view.BtnExitEnabled = true;
         emit changed();
-        show(box(LoadResString(Res::UpdateDownloadFailed), OneBlank, Prompt::Icon::Exclamation));
+        show(LoadResString(Res::UpdateDownloadFailed), OneBlank, Prompt::Icon::Exclamation);
         return;
     }
     m_step = Step::Signature;
@@ -254,7 +249,7 @@ void WebUpdate::downloadFailed(long number, const QString &description)
     m_view.BtnUpdateEnabled = false;
     m_view.BtnExitEnabled = true;
     emit changed();
-    show(box(QString::number(number) + QStringLiteral(" : ") + description, QString(), Prompt::Icon::Critical));
+    show(QString::number(number) + QStringLiteral(" : ") + description, QString(), Prompt::Icon::Critical);
 }
 
 // The archive has arrived: whatever the install brings, the program ends.
@@ -277,15 +272,15 @@ void WebUpdate::signatureFetched(const FetchResult &result)
 
 void WebUpdate::InstallUpdate(const QByteArray &signature)
 {
-    const MessageRequest aborted = box(LoadResString(Res::UpdateUnzipFailed), OneBlank, Prompt::Icon::Exclamation);
+    const auto aborted = [this] { show(LoadResString(Res::UpdateUnzipFailed), OneBlank, Prompt::Icon::Exclamation); };
     const QString archive = updatesFile(ArchiveName);
     QFile file(archive);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     file.close();
     const UpdateSignature::Check check = UpdateSignature::verify(bytes, signature, m_keyFile);
     if (check != UpdateSignature::Check::Verified) {
-        if (show(box(UpdateSignature::refusalText(check))))
-            show(aborted);
+        if (show(UpdateSignature::refusalText(check)))
+            aborted();
         return;
     }
 
@@ -302,8 +297,8 @@ void WebUpdate::InstallUpdate(const QByteArray &signature)
         return;
     }
     if (result != 0) {
-        if (show(box(unzip.GetLastMessage())))
-            show(aborted);
+        if (show(unzip.GetLastMessage()))
+            aborted();
         return;
     }
     if (!startNewBuild())

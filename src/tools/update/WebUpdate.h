@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/common/Prompter.h"
 #include "tools/update/UpdateFetch.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
-
-struct MessageRequest;
 
 // What the web update window shows, control by control.
 struct WebUpdateView
@@ -91,7 +90,7 @@ private:
     QUrl siteUrl(const QString &file) const;
     QString updatesFile(const QString &name) const;
     // Shows a box; false when this object was deleted while it was up.
-    bool show(const MessageRequest &request);
+    bool show(const QString &text, const QString &title = QString(), Prompt::Icon icon = Prompt::Icon::None);
 
     WebUpdateHandOver m_handOver;
     WebUpdateView m_view;
