@@ -27,6 +27,19 @@ constexpr Entry Entries[] = {
 
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
+// A value as the reader gives it back whole: raw when it can, else in double quotes. The reader ends a
+// quoted value at the next double quote, so one inside it is written as a single quote.
+QString written(const QString &value)
+{
+    const bool needsQuotes = value.contains(QLatin1Char(',')) || value.startsWith(QLatin1Char(' '))
+                             || value.startsWith(QLatin1Char('\t')) || value.startsWith(QLatin1Char('"'));
+    if (!needsQuotes)
+        return value;
+    QString inner = value;
+    inner.replace(QLatin1Char('"'), QLatin1Char('\''));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
 // Reads comma- and line-separated items the way a sequential "Input #" does: leading blanks are skipped,
 // a value in double quotes loses its quotes, an empty line is an empty item.
 class ItemReader
@@ -83,7 +96,7 @@ QString SupplierFile::format(const SupplierDetails &details)
 {
     QString text;
     for (const Entry &entry : Entries)
-        text += QLatin1String(entry.tag) + LineEnd + details.*entry.value + LineEnd;
+        text += QLatin1String(entry.tag) + LineEnd + written(details.*entry.value) + LineEnd;
     text += QStringLiteral("    ") + LineEnd + QStringLiteral("    ") + LineEnd;
     text += QStringLiteral("NOTE: Don't use Comma's !!!!") + LineEnd;
     return text;

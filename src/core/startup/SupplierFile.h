@@ -11,7 +11,9 @@ namespace SupplierFile {
 
 inline const QString FileName = QStringLiteral("VRD-Reseller.txt");
 
-// The file's text for these details.
+// The file's text for these details. A value that the reader would not give back whole (a comma in it,
+// leading blanks, a leading double quote) is written in double quotes, its own double quotes as single
+// quotes.
 QString format(const SupplierDetails &details);
 
 // The details in a file's text: the 2nd, 4th, ... 16th item, an item ending at a comma or a line end.

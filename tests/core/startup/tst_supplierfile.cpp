@@ -72,6 +72,40 @@ private slots:
         QCOMPARE(values(SupplierFile::read(path)), values(details));
     }
 
+    void valuesTheReaderWouldSplitAreWrittenSoTheyComeBackWhole_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("comma") << "Acme, Phones"
+                               << "\"Acme, Phones\""
+                               << "Acme, Phones";
+        QTest::newRow("leading blanks") << "  Suite 4"
+                                        << "\"  Suite 4\""
+                                        << "  Suite 4";
+        QTest::newRow("only blanks") << "   "
+                                     << "\"   \""
+                                     << "   ";
+        QTest::newRow("inner double quote stays raw") << "Joe \"Bud\" Ltd"
+                                                      << "Joe \"Bud\" Ltd"
+                                                      << "Joe \"Bud\" Ltd";
+        QTest::newRow("double quote in a quoted value") << "\"Best\", Perth"
+                                                        << "\"'Best', Perth\""
+                                                        << "'Best', Perth";
+    }
+    void valuesTheReaderWouldSplitAreWrittenSoTheyComeBackWhole()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, line);
+        QFETCH(QString, readBack);
+        const SupplierDetails details{value, "1 High St", "", "", "1", "2", "a@b.example", ""};
+        const QString text = SupplierFile::format(details);
+        QCOMPARE(text.split(QStringLiteral("\r\n")).at(1), line);
+        const QStringList read = values(SupplierFile::parse(text));
+        QCOMPARE(read.at(0), readBack);
+        QCOMPARE(read.mid(1), values(details).mid(1));
+    }
+
     void missingFileGivesEmptyDetails()
     {
         QTemporaryDir folder;
