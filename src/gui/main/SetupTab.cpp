@@ -1,6 +1,7 @@
 #include "gui/main/SetupTab.h"
 
 #include "calls/dtmf/DtmfHandler.h"
+#include "gui/common/LogonFrame.h"
 #include "gui/main/FormControls.h"
 #include "calls/engine/OptionSettings.h"
 
@@ -42,37 +43,20 @@ SetupTab::SetupTab(LogonState &logon, OptionSettings &options, DtmfHandler &dtmf
 
 QWidget *SetupTab::buildLogonFrame()
 {
-    ServerAddress = named<QLineEdit>(QStringLiteral("ServerAddress"));
-    ServerPort = named<QLineEdit>(QStringLiteral("ServerPort"));
-    ServerPort->setMaximumWidth(70);
-    Username = named<QLineEdit>(QStringLiteral("Username"));
-    Password = named<QLineEdit>(QStringLiteral("Password"));
-    Password->setEchoMode(QLineEdit::Password);
-    timeout = named<QLineEdit>(QStringLiteral("timeout"));
-    ChkSecure = named<QCheckBox>(QStringLiteral("ChkSecure"), QStringLiteral("Secure connection:"));
-    ChkSecure->setLayoutDirection(Qt::RightToLeft);
-    ChkSecure->setToolTip(QStringLiteral("To activate this Featchure upgrade to firmware 4.1.35 or higher "));
     lbltooltext = named<QLabel>(QStringLiteral("lbltooltext"),
                                 QStringLiteral("To activate this featchure upgrade to firmware 4.1.35 or higher "));
     lbltooltext->setWordWrap(true);
     lbltooltext->hide();
-    btnConnect = named<QPushButton>(QStringLiteral("btnConnect"), QStringLiteral("Connect"));
-
-    auto *frame = named<QGroupBox>(QStringLiteral("FrameLogon"), QStringLiteral("PBX Logon Details"));
-    auto *grid = new QGridLayout(frame);
-    grid->addWidget(new QLabel(QStringLiteral("Server:")), 0, 0);
-    grid->addWidget(ServerAddress, 0, 1);
-    grid->addWidget(ServerPort, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("User:")), 1, 0);
-    grid->addWidget(Username, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Pass:")), 2, 0);
-    grid->addWidget(Password, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Timeout:")), 3, 0);
-    grid->addWidget(timeout, 3, 1, 1, 2);
-    grid->addWidget(ChkSecure, 4, 0, 1, 2, Qt::AlignLeft);
-    grid->addWidget(lbltooltext, 5, 0, 1, 3);
-    grid->addWidget(btnConnect, 6, 1, 1, 2);
-    grid->setRowStretch(7, 1);
+    auto *frame = new LogonFrame(lbltooltext, QStringLiteral("Connect"));
+    frame->setObjectName(QStringLiteral("FrameLogon"));
+    ServerAddress = frame->ServerAddress;
+    ServerPort = frame->ServerPort;
+    Username = frame->Username;
+    Password = frame->Password;
+    timeout = frame->timeout;
+    ChkSecure = frame->ChkSecure;
+    ChkSecure->setToolTip(QStringLiteral("To activate this Featchure upgrade to firmware 4.1.35 or higher "));
+    btnConnect = frame->btnConnect;
 
     for (QLineEdit *box : {ServerAddress, ServerPort, Username, Password, timeout})
         connect(box, &QLineEdit::textChanged, this, [this] { m_logon.SettingsChanged = true; });

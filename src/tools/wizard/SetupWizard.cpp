@@ -20,7 +20,7 @@ const QString IncorrectTitle = QStringLiteral("Login information incorrect !!");
 
 void critical(const QString &text, const QString &title = QString())
 {
-    AppContext::instance().prompter().message({text, title, Prompt::Icon::Critical, Prompt::Buttons::Ok});
+    AppContext::instance().prompter().box(text, title, Prompt::Icon::Critical);
 }
 
 QString settingsText(const QString &column)
