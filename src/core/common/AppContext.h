@@ -78,6 +78,7 @@ public:
     SupplierDetails Supplier;
     PbxLogon Pbx;
     LogonState Logon;
+    QString CustomerBusiness; // [info].[custbusiness], read when the support mail loads
     QString SearchTarget; // the file search's target name, upper case
     QString FoundFolder;  // where the file search found it, with a trailing separator
 

@@ -31,3 +31,10 @@ QString ProgramSettings::updatePublicKeyFile() const
     const QString file = value(QStringLiteral("Update/PublicKey")).trimmed();
     return file.isEmpty() ? file : QDir(m_programFolder).absoluteFilePath(file);
 }
+
+ProgramSettings::Mail ProgramSettings::mail() const
+{
+    const auto mail = [this](const char *key) { return value(QStringLiteral("Mail/") + QLatin1String(key)); };
+    return {mail("Host"),           mail("Port"),    mail("Security"), mail("CaFile"),
+            mail("SupportMailbox"), mail("Account"), mail("Password")};
+}

@@ -19,6 +19,19 @@ public:
     // folder or a full path; empty when none is configured.
     QString updatePublicKeyFile() const;
 
+    // [Mail]: the server and accounts of the support mail, as written; empty where the file lacks a key.
+    struct Mail
+    {
+        QString host;
+        QString port;
+        QString security; // "starttls", "smtps" or "none"
+        QString caFile;   // extra trusted authorities (PEM)
+        QString supportMailbox;
+        QString account;
+        QString password;
+    };
+    Mail mail() const;
+
 private:
     QString value(const QString &key) const;
 

@@ -1,6 +1,7 @@
 #include "platform/mail/MailHeaders.h"
 #include "platform/mail/SmtpStatusFilter.h"
 #include "platform/mail/SmtpTransfer.h"
+#include "support/MailDelivery.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestAuthority.h"
 #include "platform/mail/vbSendMail.h"
@@ -63,17 +64,6 @@ private:
         message.recipientDisplayName = QStringLiteral("Call Control Support");
         message.subject = QStringLiteral("Idea  From: Acme Pty");
         message.body = QStringLiteral("Line one\nLine two");
-    }
-
-    // Sends and waits for the outcome; the failure's explanation, or nothing when it was delivered.
-    static std::optional<QString> send(vbSendMail &mail)
-    {
-        QSignalSpy success(&mail, &vbSendMail::SendSuccesful);
-        QSignalSpy failure(&mail, &vbSendMail::SendFailed);
-        mail.Send();
-        if (!QTest::qWaitFor([&] { return !success.isEmpty() || !failure.isEmpty(); }, 20000))
-            return QStringLiteral("no outcome");
-        return failure.isEmpty() ? std::nullopt : std::optional<QString>(failure.first().first().toString());
     }
 
 private slots:
@@ -181,7 +171,7 @@ private slots:
         QSignalSpy progress(&mail, &vbSendMail::Progress);
         QSignalSpy status(&mail, &vbSendMail::Status);
 
-        QCOMPARE(send(mail), std::nullopt);
+        QCOMPARE(sendAndWait(mail), std::nullopt);
 
         QCOMPARE(server.received().size(), 1);
         const ReceivedMail &received = server.received().first();
@@ -228,7 +218,7 @@ private slots:
         aimAt(mail, server, SmtpServer::Security::None);
         address(mail);
         mail.message().ccDisplayName = QStringLiteral("Best Supplier");
-        QCOMPARE(send(mail), std::nullopt);
+        QCOMPARE(sendAndWait(mail), std::nullopt);
         QCOMPARE(server.received().size(), 1);
         QVERIFY(!server.received().first().hasHeader(QStringLiteral("Cc")));
         QVERIFY(!server.received().first().hasHeader(QStringLiteral("Disposition-Notification-To")));
@@ -245,7 +235,7 @@ private slots:
         vbSendMail mail;
         aimAt(mail, server, SmtpServer::Security::None);
         address(mail);
-        const std::optional<QString> failure = send(mail);
+        const std::optional<QString> failure = sendAndWait(mail);
         QVERIFY(failure);
         QVERIFY2(failure->contains(QStringLiteral("550")), qPrintable(*failure));
         QVERIFY(server.received().isEmpty());
@@ -278,7 +268,7 @@ private slots:
         if (trusted)
             mail.server().caFile = m_authority.caFile();
         address(mail);
-        const std::optional<QString> failure = send(mail);
+        const std::optional<QString> failure = sendAndWait(mail);
         QCOMPARE(!failure.has_value(), delivered);
         QCOMPARE(server.received().size(), delivered ? 1 : 0);
         if (!delivered) {
@@ -296,7 +286,7 @@ private slots:
         mail.server().port = 25;
         mail.server().security = SmtpServer::Security::None;
         address(mail);
-        const std::optional<QString> failure = send(mail);
+        const std::optional<QString> failure = sendAndWait(mail);
         QVERIFY(failure);
         QVERIFY2(failure->contains(QStringLiteral("TLS")), qPrintable(*failure));
         QVERIFY(SmtpTransfer::isLoopbackHost(QStringLiteral("::1")));
@@ -312,7 +302,7 @@ private slots:
         aimAt(mail, server, SmtpServer::Security::None);
         address(mail);
         mail.message().attachments = m_files.filePath(QStringLiteral("missing.txt"));
-        const std::optional<QString> failure = send(mail);
+        const std::optional<QString> failure = sendAndWait(mail);
         QVERIFY(failure);
         QVERIFY(failure->contains(QStringLiteral("missing.txt")));
         QVERIFY(server.commands().isEmpty());
