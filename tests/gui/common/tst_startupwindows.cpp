@@ -3,7 +3,7 @@
 #include "gui/common/FrmLoading.h"
 #include "gui/common/FrmWait5.h"
 #include "gui/common/QtWindowHooks.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestContext.h"
 #include "support/TempProgramFolder.h"
 #include "core/common/VersionRecord.h"
 #include "gui/common/frmAbout.h"
@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -41,12 +40,12 @@ class StartupWindowsTest : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_folder;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<TestContext> m_context;
 
     QStringList loadingLogTexts() const
     {
-        QFile log(m_folder.filePath(QStringLiteral("LOADING %1.VRD").arg(QDate::currentDate().year())));
+        const int year = m_context->clock->now().date().year();
+        QFile log(m_context->filePath(QStringLiteral("LOADING %1.VRD").arg(year)));
         if (!log.open(QIODevice::ReadOnly))
             return {};
         QStringList texts;
@@ -58,14 +57,7 @@ private:
 private slots:
     void initTestCase() { WindowHooks::install(std::make_shared<QtWindowHooks>()); }
 
-    void init()
-    {
-        QFile::remove(m_folder.filePath(QStringLiteral("LOADING %1.VRD").arg(QDate::currentDate().year())));
-        AppContext::reset();
-        AppContext::instance().setProgramFolder(m_folder.path());
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        AppContext::instance().setPrompter(m_prompter);
-    }
+    void init() { m_context = std::make_unique<TestContext>(); }
 
     void loadingWindowClosesAfterTheConnectionResult_data()
     {
@@ -176,9 +168,9 @@ private slots:
         AppContext::instance().AppTitle = "Orbelo Call Control 1.1";
         QScopedPointer<frmAbout> about(new frmAbout("", ""));
         about->findChild<QPushButton *>("cmdSysInfo")->click();
-        QCOMPARE(m_prompter->shown().size(), 1);
-        QCOMPARE(m_prompter->shown().at(0).text, "System Information Is Unavailable At This Time");
-        QCOMPARE(m_prompter->shown().at(0).title, "Orbelo Call Control 1.1");
+        QCOMPARE(m_context->prompter->shown().size(), 1);
+        QCOMPARE(m_context->prompter->shown().at(0).text, "System Information Is Unavailable At This Time");
+        QCOMPARE(m_context->prompter->shown().at(0).title, "Orbelo Call Control 1.1");
     }
 
     void getKeyValueReadsTheKeyStore_data()
