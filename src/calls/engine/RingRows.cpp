@@ -67,9 +67,11 @@ int RingRows::selectedCount() const
     return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const RingRow &row) { return row.selected; }));
 }
 
-void RingRows::save(const QString &column, int index, const QVariant &value)
+bool RingRows::save(const QString &column, int index, const QVariant &value)
 {
+    const QPointer<RingRows> alive(this);
     CommonDB::RunSql(QStringLiteral("Update [RingExt] set [%1] = ? where [ID] = ?;").arg(column), {value, index});
+    return !alive.isNull();
 }
 
 void RingRows::load()
@@ -92,7 +94,8 @@ void RingRows::load()
 void RingRows::Ext_Click(int index, bool ticked)
 {
     setSelected(index, ticked);
-    save(QStringLiteral("ExtSelect"), index, ticked ? 1 : 0);
+    if (!save(QStringLiteral("ExtSelect"), index, ticked ? 1 : 0))
+        return;
     setGCount(QString::number(selectedCount()));
     if (ticked && m_rows[index].extension.isEmpty())
         emit focusRequested(index, Box::Text1);
@@ -129,6 +132,5 @@ bool RingRows::saveBox(int index, QString RingRow::*field, const QString &column
         AppContext::instance().prompter().box(refusal);
         return false;
     }
-    save(column, index, text);
-    return true;
+    return save(column, index, text);
 }

@@ -70,8 +70,10 @@ signals:
 
 private:
     void setText(int index, QString RingRow::*field, const QString &text);
-    static void save(const QString &column, int index, const QVariant &value);
-    // A POS box lost the focus: refuses it when empty, else saves it; true when saved.
+    // Writes one column of row `index`; false when the rows were deleted meanwhile (a busy database is
+    // waited for, and a failure shown in a box, with the event loop running).
+    bool save(const QString &column, int index, const QVariant &value);
+    // A box lost the focus: refuses it when empty, else saves it; true when saved and the rows are still there.
     bool saveBox(int index, QString RingRow::*field, const QString &column, const QString &refusal);
 
     QList<RingRow> m_rows;

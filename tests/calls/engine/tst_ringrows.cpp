@@ -1,10 +1,14 @@
 #include "core/data/CommonDB.h"
+#include "support/DatabaseLock.h"
 #include "calls/engine/RingRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettingsDatabase.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
+
+using namespace std::chrono_literals;
 
 // The ring rows' handlers against a fresh settings database.
 class RingRowsTest : public QObject
@@ -66,6 +70,48 @@ private slots:
         // Row 5 is ticked without an extension; the table's nine rows leave row 9 as it was.
         QCOMPARE(focusRequests(focus), (QList<QVariantList>{{5, QVariant::fromValue(RingRows::Box::Text1)}}));
         QCOMPARE(m_rows->row(9).extension, QStringLiteral("design"));
+    }
+
+    // A busy database is waited for with the event loop running: the rows may be deleted meanwhile, and
+    // the write still lands.
+    void rowsDeletedWhileTheirSaveWaits_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Ext") << "Ext"
+                             << "ExtSelect"
+                             << "1";
+        QTest::newRow("Text1") << "Text1"
+                               << "Ext"
+                               << "23";
+        QTest::newRow("extip") << "extip"
+                               << "IP"
+                               << "192.0.2.3";
+    }
+    void rowsDeletedWhileTheirSaveWaits()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        m_rows->setExtension(3, QStringLiteral("23"));
+        m_rows->setExtip(3, QStringLiteral("192.0.2.3"));
+        DatabaseLock writer(m_database->folder.databasePath(), DatabaseLock::Kind::Exclusive);
+        QVERIFY(writer.isLocked());
+        QTimer::singleShot(20ms, this, [this] { m_rows.reset(); });
+        QObject lockScope; // the release never outlives the lock
+        QTimer::singleShot(80ms, &lockScope, [&writer] { writer.release(); });
+
+        RingRows *rows = m_rows.get();
+        if (box == "Ext")
+            rows->Ext_Click(3, true);
+        else if (box == "Text1")
+            rows->Text1_LostFocus(3, true);
+        else
+            rows->extip_LostFocus(3);
+
+        QVERIFY(!m_rows);
+        QCOMPARE(stored(column, 3), value);
     }
 
     void tickingAndClearingRowsSavesTheSelectionAndRecountsGCount()
