@@ -214,10 +214,14 @@ QString clsDFInfo::Create_A_Temp_File(QString &folder, QString &tempFile, QStrin
         folder = Add_Trailing_Slash(MakeTempFolder(QDir::tempPath()));
     if (prefix.trimmed().isEmpty())
         prefix = Create_Temp_Name(3);
-    QTemporaryFile file(folder + prefix + QStringLiteral("XXXXXX.tmp"));
-    file.setAutoRemove(false);
-    LastApiResult = file.open() ? 1 : 0;
-    tempFile = LastApiResult ? file.fileName() : QString();
+    // Not QTemporaryFile: its random part would take in the X's that a prefix ends with.
+    tempFile.clear();
+    for (int attempt = 0; attempt < UniqueNameTries && tempFile.isEmpty(); ++attempt) {
+        const QString name = folder + prefix + Create_Temp_Name(7).mid(1) + QStringLiteral(".tmp");
+        if (QFile(name).open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            tempFile = name;
+    }
+    LastApiResult = tempFile.isEmpty() ? 0 : 1;
     return tempFile;
 }
 

@@ -231,6 +231,8 @@ private slots:
         m_info.Create_A_Temp_File(same, third, prefix);
         QCOMPARE(same, folder);
         QVERIFY(third != file && QFileInfo(third).isFile());
+        QString endsInX = QStringLiteral("_XX");
+        QVERIFY(QFileInfo(m_info.Create_A_Temp_File(same, third, endsInX)).fileName().startsWith(endsInX));
 
         QString missing = path(QStringLiteral("gone"));
         QString fourth;
