@@ -63,7 +63,7 @@ void CallHandling::cCallControl_Disconnected()
             call.createEnabled = call.closeEnabled = call.transferEnabled = false;
             call.playEnabled = call.injectEnabled = call.dtmfEnabled = false;
             call.lblDtmf.clear();
-            call.lblCallState.clear();
+            call.callState.reset();
         });
     }
 }

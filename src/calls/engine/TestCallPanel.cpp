@@ -26,19 +26,19 @@ void TestCallPanel::applyTo(int panel, const QString &callId, int state)
     switch (state) {
     case CallControl::Connected:
         update(panel, [&](TestCall &call) {
-            call.lblCallState = CallControl::stateText(state);
+            call.callState = CallControl::State(state);
             call.lblCallID = callId;
             call.transferEnabled = call.playEnabled = call.injectEnabled = call.dtmfEnabled = true;
         });
         break;
     case CallControl::Joined:
     case CallControl::Unjoined:
-        update(panel, [&](TestCall &call) { call.lblCallState = CallControl::stateText(state); });
+        update(panel, [&](TestCall &call) { call.callState = CallControl::State(state); });
         break;
     case CallControl::Closed:
     case CallControl::Error:
         update(panel, [&](TestCall &call) {
-            call.lblCallState = CallControl::stateText(state);
+            call.callState = CallControl::State(state);
             call.createEnabled = true;
             call.id.clear();
             call.lblCallID = callId;

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "platform/callcontrol/CallControl.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 // What one test call's panel shows: Call1Id/Call2Id, its labels and which of its controls are usable.
 struct TestCall
 {
     QString id; // Call1Id or Call2Id; empty when there is no call
     QString lblCallID;
-    QString lblCallState;
+    std::optional<CallControl::State> callState; // lblCallState: empty while there is none
     QString lblDtmf;
     bool createEnabled = false;
     bool closeEnabled = false;

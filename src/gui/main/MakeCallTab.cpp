@@ -158,7 +158,7 @@ void MakeCallTab::showCall(int panel)
     const TestCall &state = m_handling.engine().testPanel().call(panel);
     const TestCallControls &c = call(panel);
     c.lblCallID->setText(state.lblCallID);
-    c.lblCallState->setText(state.lblCallState);
+    c.lblCallState->setText(state.callState ? CallControl::stateText(*state.callState) : QString());
     c.lblDtmf->setText(state.lblDtmf);
     c.btnCreateCall->setEnabled(state.createEnabled);
     c.btnCloseCall->setEnabled(state.closeEnabled);

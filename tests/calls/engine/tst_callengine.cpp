@@ -472,19 +472,19 @@ private slots:
 
         m_pbx->state(QStringLiteral("300"), CallControl::Connected);
         const TestCall &call = panel.call(TestCallPanel::Second);
-        QCOMPARE(call.lblCallState, QStringLiteral("Connected"));
+        QCOMPARE(call.callState, std::optional(CallControl::Connected));
         QCOMPARE(call.lblCallID, QStringLiteral("300"));
         QVERIFY(call.transferEnabled && call.playEnabled && call.injectEnabled && call.dtmfEnabled);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().first().toInt(), TestCallPanel::Second);
-        QCOMPARE(panel.call(TestCallPanel::First).lblCallState, QString());
+        QCOMPARE(panel.call(TestCallPanel::First).callState, std::optional<CallControl::State>());
 
         panel.update(TestCallPanel::Second, [](TestCall &call) {
             call.dtmfChecked = true;
             call.lblDtmf = QStringLiteral("12");
         });
         m_pbx->state(QStringLiteral("300"), CallControl::Error);
-        QCOMPARE(call.lblCallState, QStringLiteral("Error"));
+        QCOMPARE(call.callState, std::optional(CallControl::Error));
         QCOMPARE(call.id, QString());
         QCOMPARE(call.lblCallID, QStringLiteral("300"));
         QVERIFY(call.createEnabled);

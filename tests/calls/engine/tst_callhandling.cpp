@@ -202,7 +202,7 @@ private slots:
                 call.createEnabled = call.closeEnabled = call.transferEnabled = true;
                 call.playEnabled = call.injectEnabled = call.dtmfEnabled = true;
                 call.lblDtmf = QStringLiteral("12");
-                call.lblCallState = QStringLiteral("Connected");
+                call.callState = CallControl::Connected;
             });
         }
         QSignalSpy changes(&m_handling->connectionPanel(), &ConnectionPanel::changed);
@@ -221,7 +221,7 @@ private slots:
             QVERIFY(!call.createEnabled && !call.closeEnabled && !call.transferEnabled);
             QVERIFY(!call.playEnabled && !call.injectEnabled && !call.dtmfEnabled);
             QCOMPARE(call.lblDtmf, QString());
-            QCOMPARE(call.lblCallState, QString());
+            QCOMPARE(call.callState, std::optional<CallControl::State>());
             QCOMPARE(call.id, QStringLiteral("55")); // the calls themselves are not touched
         }
     }

@@ -111,7 +111,7 @@ private slots:
 
         QCOMPARE(m_pbx->operations(), QStringList{"CloseCall(" + id + ")"});
         const TestCall &call = panel().call(panelNumber);
-        QCOMPARE(call.lblCallState, closed ? QStringLiteral("Closed") : QStringLiteral("Connected"));
+        QCOMPARE(call.callState, std::optional(closed ? CallControl::Closed : CallControl::Connected));
         QCOMPARE(call.lblCallID, id);
         QCOMPARE(call.createEnabled, closed);
         QCOMPARE(call.closeEnabled, !closed);
@@ -166,8 +166,8 @@ private slots:
         m_commands->OKButton("pbx:12");
 
         QCOMPARE(m_pbx->operations(), (QStringList{"PlayFile(101, , 0)", "PlayFile(102, , 0)", "TransferCall(102, pbx:12)"}));
-        QCOMPARE(panel().call(TestCallPanel::Second).lblCallState, QStringLiteral("Closed"));
-        QCOMPARE(panel().call(TestCallPanel::First).lblCallState, QStringLiteral("Connected"));
+        QCOMPARE(panel().call(TestCallPanel::Second).callState, std::optional(CallControl::Closed));
+        QCOMPARE(panel().call(TestCallPanel::First).callState, std::optional(CallControl::Connected));
     }
 
     void injectAndDetectGoToThePanelsCall()
