@@ -1,7 +1,7 @@
 #include "core/data/DataSource.h"
 
 #include "core/common/AppContext.h"
-#include "core/data/CommonDB.h"
+#include "core/data/RetryLoop.h"
 #include "core/data/DatabaseFunctions.h"
 #include "core/logs/Log.h"
 #include "core/common/Prompter.h"
@@ -50,21 +50,23 @@ bool DSNEXists(const QString &dsn, const QString &user, const QString &password)
     if (!OdbcInstaller::isRegistered(dsn))
         return false;
     const QString connectString = DatabaseFunctions::MakeConnectString(dsn, password, user);
-    for (int failures = 1;; ++failures) {
+    // Not found is an answer, not a failure to wait on.
+    bool notFound = false;
+    const auto error = RetryLoop::retry(OpenFailureLimit, [&]() -> std::optional<RetryLoop::Failure> {
         const auto failure = OdbcInstaller::tryOpen(connectString);
         if (!failure)
-            return true;
-        if (failure->sqlState == DataSourceNotFound || failure->nativeError == SqliteCantOpen)
-            return false;
-        if (failures < OpenFailureLimit) {
-            CommonDB::WaitForDatabase();
-            continue;
-        }
-        const QString text = toDbError(*failure).text();
-        AppContext::instance().prompter().box(text, AppContext::instance().AppTitle, Prompt::Icon::Exclamation);
-        Log::WriteLog(QStringLiteral("Module (Start) Sub (DSNEXists) Err:") + text);
+            return std::nullopt;
+        notFound = failure->sqlState == DataSourceNotFound || failure->nativeError == SqliteCantOpen;
+        return RetryLoop::Failure{toDbError(*failure), !notFound};
+    });
+    if (!error)
+        return true;
+    if (notFound)
         return false;
-    }
+    const QString text = error->text();
+    AppContext::instance().prompter().box(text, AppContext::instance().AppTitle, Prompt::Icon::Exclamation);
+    Log::WriteLog(QStringLiteral("Module (Start) Sub (DSNEXists) Err:") + text);
+    return false;
 }
 
 std::optional<DbError> CreateDSN()

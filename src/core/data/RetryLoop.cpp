@@ -5,15 +5,10 @@
 
 namespace RetryLoop {
 
-std::optional<DbError> run(const QString &connectString, int failureLimit, const Attempt &attempt,
-                           const FailureSeen &seen)
+std::optional<DbError> retry(int failureLimit, const Try &once, const FailureSeen &seen)
 {
     for (int failures = 1;; ++failures) {
-        std::optional<Failure> failure;
-        {
-            DbConnection connection(connectString);
-            failure = connection.open() ? attempt(connection) : Failure{connection.lastError(), true};
-        }
+        const std::optional<Failure> failure = once();
         if (!failure)
             return std::nullopt;
         const bool retrying = (failure->retryable || failure->error.isBusy()) && failures < failureLimit;
@@ -23,6 +18,18 @@ std::optional<DbError> run(const QString &connectString, int failureLimit, const
             return failure->error;
         CommonDB::WaitForDatabase();
     }
+}
+
+std::optional<DbError> run(const QString &connectString, int failureLimit, const Attempt &attempt,
+                           const FailureSeen &seen)
+{
+    return retry(
+        failureLimit,
+        [&]() -> std::optional<Failure> {
+            DbConnection connection(connectString);
+            return connection.open() ? attempt(connection) : Failure{connection.lastError(), true};
+        },
+        seen);
 }
 
 } // namespace RetryLoop
