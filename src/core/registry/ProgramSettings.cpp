@@ -18,6 +18,11 @@ QString ProgramSettings::databasePassword() const
     return value(QStringLiteral("Database/Password"));
 }
 
+QString ProgramSettings::masterPassword() const
+{
+    return value(QStringLiteral("Master/Password"));
+}
+
 QString ProgramSettings::updateSite() const
 {
     QString site = value(QStringLiteral("Update/Site")).trimmed();

@@ -13,6 +13,8 @@ public:
 
     // [Database] Password: the database password of ConnectString; empty when the file lacks it.
     QString databasePassword() const;
+    // [Master] Password: the stored form of the master utilities' password; empty when the file lacks it.
+    QString masterPassword() const;
     // [Update] Site: the update site's folder, ending in "/".
     QString updateSite() const;
     // [Update] PublicKey: the PEM file of the key that signs the update archives, a name in the program

@@ -20,6 +20,9 @@
 #include "calls/engine/PbxSession.h"
 #include "core/data/CommonDB.h"
 #include "core/startup/CallControlModule.h"
+#include "core/common/PasswordCheck.h"
+#include "core/registry/ProgramSettings.h"
+#include "gui/main/TrayIcon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,22 +33,17 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+using FormControls::menuEntry;
 using FormControls::named;
 
 namespace {
 constexpr int Timer1Interval = 500;
-
-QAction *menuEntry(QMenu *menu, const QString &name, const QString &caption)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    return action;
-}
 } // namespace
 
 CallControlForm::CallControlForm(QWidget *parent)
@@ -58,6 +56,7 @@ CallControlForm::CallControlForm(QWidget *parent)
       m_session(std::make_unique<PbxSession>(*m_handling, *m_commands, m_logon))
 {
     setObjectName(QStringLiteral("CallControlForm"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     setWindowTitle(AppContext::instance().AppTitle);
     buildMenus();
     buildTabs();
@@ -98,6 +97,12 @@ void CallControlForm::buildMenus()
     connect(mnuDisconnect, &QAction::triggered, this, &CallControlForm::mnuDisconnect_Click);
     connect(mnuSettings, &QAction::triggered, this, &CallControlForm::mnuSettings_Click);
     connect(mnuExit, &QAction::triggered, this, &CallControlForm::mnuExit_Click);
+
+    m_tray = new TrayIcon(windowIcon(), this);
+    connect(m_tray, &TrayIcon::restoreRequested, this, &CallControlForm::mMain_Click);
+    connect(m_tray->mMain, &QAction::triggered, this, &CallControlForm::mMain_Click);
+    connect(m_tray->mUpdate, &QAction::triggered, this, &CallControlForm::mUpdate_Click);
+    connect(m_tray->mExit, &QAction::triggered, this, &CallControlForm::mExit_Click);
 }
 
 void CallControlForm::buildTabs()
@@ -134,6 +139,7 @@ void CallControlForm::buildTabs()
     connect(audioTab, &AudioTab::stepChosen, this, [this] { m_stepsEdited = true; });
     connect(setupTab, &SetupTab::posOptionsChanged, this, &CallControlForm::RefreshPosOptions);
     connect(setupTab->btnConnect, &QPushButton::clicked, this, &CallControlForm::btnConnect_Click);
+    connect(setupTab->Master, &QPushButton::clicked, this, &CallControlForm::Master_Click);
     connect(makeCallTab, &MakeCallTab::transferRequested, transferForm, &QDialog::exec);
     connect(&engine.ringRows(), &RingRows::focusRequested, this,
             [this](int index, RingRows::Box box) { focusRingRowBox(index, box); });
@@ -320,6 +326,7 @@ void CallControlForm::mnuExit_Click()
 void CallControlForm::Form_Load()
 {
     using CallControlModule::ShowLoadingMessage;
+    m_tray->add();
     ShowLoadingMessage(QStringLiteral("Basic inishizils"));
     CallEngine &engine = m_handling->engine();
     engine.calls().InitCallArrays();
@@ -350,7 +357,8 @@ void CallControlForm::Form_Load()
         ShowLoadingMessage(QStringLiteral("NOT Connected This is the First Time"));
         mnuDisconnect_Click();
     }
-    if (masterTab->Open_Full->isChecked())
+    // Without a notification area the window is the only way in.
+    if (masterTab->Open_Full->isChecked() || !TrayIcon::isPresent())
         show();
 }
 
@@ -447,7 +455,11 @@ void CallControlForm::closeEvent(QCloseEvent *event)
     // commands, the desktop session ending) goes ahead.
     if (event->spontaneous()) {
         event->ignore();
-        hide();
+        // Hidden without a tray icon, the window could not be reached again.
+        if (TrayIcon::isPresent())
+            hide();
+        else
+            showMinimized();
         return;
     }
     Form_Unload();
@@ -457,7 +469,56 @@ void CallControlForm::closeEvent(QCloseEvent *event)
 
 void CallControlForm::Form_Unload()
 {
+    CloseTray();
     SaveUnloadSettings();
+}
+
+void CallControlForm::CloseTray()
+{
+    m_tray->remove();
+}
+
+bool CallControlForm::passesTrayLock()
+{
+    if (!m_handling->engine().option(CallEngine::LogonPassword))
+        return true;
+    const QPointer<CallControlForm> alive(this); // the question runs the event loop
+    return PasswordCheck::Ask(m_logon.LogonPassword, QStringLiteral("Login box")) && alive;
+}
+
+void CallControlForm::restoreWindow()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    show();
+    raise();
+    activateWindow();
+}
+
+void CallControlForm::mMain_Click()
+{
+    if (passesTrayLock())
+        restoreWindow();
+}
+
+void CallControlForm::mUpdate_Click()
+{
+    if (passesTrayLock())
+        MnuUpdate->trigger();
+}
+
+void CallControlForm::mExit_Click()
+{
+    if (passesTrayLock())
+        mnuExit_Click();
+}
+
+void CallControlForm::Master_Click()
+{
+    const QPointer<CallControlForm> alive(this); // the question runs the event loop
+    const QString stored = ProgramSettings(AppContext::instance().programFolder()).masterPassword();
+    if (PasswordCheck::Ask(stored, QStringLiteral("Master Utilits"), PasswordCheck::WhenNoneStored::NothingPasses)
+        && alive)
+        setTabAvailable(MasterUtilities, true);
 }
 
 void CallControlForm::SaveUnloadSettings()

@@ -20,6 +20,7 @@ class QTabWidget;
 class QTimer;
 class SetupTab;
 class TestCallCommands;
+class TrayIcon;
 class TransferForm;
 struct LogonState;
 
@@ -45,6 +46,9 @@ public:
     void Form_Load();
     // Writes the per-user settings that the unload writes.
     void SaveUnloadSettings();
+    // Removes the tray icon; the web update calls it before it hands over to a new build.
+    void CloseTray();
+    TrayIcon &trayIcon() const { return *m_tray; }
 
     CallControl &component() const { return *m_component; }
     CallHandling &handling() const { return *m_handling; }
@@ -83,6 +87,12 @@ public slots:
     void mnuSettings_Click();
     // Refused while calls are held; otherwise the window is unloaded.
     void mnuExit_Click();
+    // Master utilities: tab 10 after the master password.
+    void Master_Click();
+    // The tray's commands, each behind the tray lock.
+    void mMain_Click();
+    void mUpdate_Click();
+    void mExit_Click();
 
 signals:
     // Tab 4 was entered: the play schedule reads its rows again.
@@ -107,6 +117,9 @@ private:
     void loadOptions();
     FormUserSettings::Values userValues() const;
     void Form_Unload();
+    // The tray lock: true when the password logon is off or the right password was given.
+    bool passesTrayLock();
+    void restoreWindow();
 
     std::unique_ptr<CallControl> m_component;
     std::unique_ptr<CallHandling> m_handling;
@@ -114,6 +127,7 @@ private:
     std::unique_ptr<OptionSettings> m_options;
     std::unique_ptr<TestCallCommands> m_commands;
     std::unique_ptr<PbxSession> m_session;
+    TrayIcon *m_tray;
     QWidget *m_playSchedulePage = nullptr;
     int m_previousTab = 0;
     bool m_setupTabAvailable = false; // as the connection state last set it

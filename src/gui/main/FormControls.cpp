@@ -1,9 +1,11 @@
 #include "gui/main/FormControls.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QPointer>
 #include <QTreeView>
@@ -86,6 +88,13 @@ QBoxLayout *bodyAndButtons(QWidget *dialog, QLayout *body, std::initializer_list
 void onLostFocus(QWidget *widget, std::function<void()> handler)
 {
     new LostFocusFilter(widget, std::move(handler));
+}
+
+QAction *menuEntry(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
 }
 
 } // namespace FormControls

@@ -7,6 +7,8 @@
 #include <initializer_list>
 
 class QAbstractItemView;
+class QAction;
+class QMenu;
 class QBoxLayout;
 class QLayout;
 class QPushButton;
@@ -29,6 +31,9 @@ inline QString element(const QString &array, int index)
 {
     return array + QLatin1Char('_') + QString::number(index);
 }
+
+// A new entry of the menu, its given name as objectName.
+QAction *menuEntry(QMenu *menu, const QString &name, const QString &caption);
 
 // A list view in report form without a border, its columns as wide as the given twips (the view's model
 // must be set).

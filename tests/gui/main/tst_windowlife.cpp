@@ -8,6 +8,7 @@
 #include "gui/main/MakeCallTab.h"
 #include "gui/main/MasterTab.h"
 #include "gui/main/SetupTab.h"
+#include "gui/main/TrayIcon.h"
 #include "platform/callcontrol/CallControlFactory.h"
 #include "support/FakeCallControl.h"
 #include "support/RecordedWindows.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -45,6 +47,14 @@ class WindowLifeTest : public QObject
         CommonDB::RunSql(QStringLiteral("Update [Global Settings] set ") + assignment + QLatin1Char(';'));
     }
 
+    // The password logon on, with this password held.
+    static void lockTheTray(const QString &password)
+    {
+        setGlobal(QStringLiteral("[Opt3] = 1"));
+        UserSettings::open(UserSettings::LogonPasswordApplication)
+            ->setValue(UserSettings::LogonPasswordKey, PasswordHash::make(password));
+    }
+
     static std::unique_ptr<QSettings> userStore() { return UserSettings::open(UserSettings::MainApplication); }
 
     // A start that is not the first: logon details and the PBX's id stored.
@@ -59,9 +69,14 @@ private slots:
     void initTestCase()
     {
         CallControlFactory::setMaker([] { return std::make_unique<FakeCallControl>(); });
+        TrayIcon::setPresent(true);
     }
 
-    void cleanupTestCase() { CallControlFactory::setMaker({}); }
+    void cleanupTestCase()
+    {
+        CallControlFactory::setMaker({});
+        TrayIcon::setPresent(std::nullopt);
+    }
 
     void init()
     {
@@ -353,6 +368,181 @@ private slots:
             values.append(store->value(key).toString());
         QCOMPARE(values, (QStringList{"0299", "pbx:11", "Test call", "welcome.wav", "1", "goodbye.wav", "14", "3", "1",
                                       "1", "hello.wav", "hello.wav", "0", "1"}));
+    }
+
+    void withoutATrayTheWindowShowsAndTheCloseBoxMinimises()
+    {
+        TrayIcon::setPresent(false);
+        setUpLaterRun();
+        m_form->Form_Load();
+        QVERIFY(m_form->isVisible());
+        QSignalSpy unloaded(m_form.get(), &CallControlForm::unloaded);
+
+        QCloseEvent closeBox;
+        QSpontaneKeyEvent::setSpontaneous(&closeBox);
+        QApplication::instance()->notify(m_form.get(), &closeBox);
+        TrayIcon::setPresent(true);
+
+        QVERIFY(m_form->isVisible());
+        QVERIFY(m_form->isMinimized());
+        QCOMPARE(unloaded.size(), 0);
+    }
+
+    // ---- Tray icon and lock
+
+    void theTrayIconCarriesItsMenuAndOnlyADoubleClickRestores()
+    {
+        setUpLaterRun();
+        m_form->Form_Load();
+        TrayIcon &tray = m_form->trayIcon();
+        QVERIFY(tray.isShown());
+        QCOMPARE(tray.mTray->title(), QStringLiteral("Tray"));
+        QStringList entries;
+        for (QAction *action : tray.mTray->actions())
+            entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(entries, (QStringList{"&Main", "-", "&Update", "-", "E&xit"}));
+
+        tray.iconActivated(QSystemTrayIcon::Trigger);
+        tray.iconActivated(QSystemTrayIcon::Context);
+        QVERIFY(!m_form->isVisible());
+
+        m_form->showMinimized();
+        tray.iconActivated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(m_form->isVisible());
+        QVERIFY(!m_form->isMinimized());
+    }
+
+    void closeTrayRemovesTheIconOfTheLoadedWindow()
+    {
+        setUpLaterRun();
+        m_form->Form_Load();
+
+        m_form->CloseTray();
+        m_form->CloseTray();
+
+        QVERIFY(!m_form->trayIcon().isShown());
+    }
+
+    void trayLock_data()
+    {
+        QTest::addColumn<bool>("lockOn");
+        QTest::addColumn<QString>("stored");               // the password as typed when it was set
+        QTest::addColumn<std::optional<QString>>("entry"); // nothing: the box is cancelled
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("lock off") << false << "secret" << std::optional<QString>() << true;
+        QTest::newRow("right entry") << true << "secret" << std::optional<QString>("secret") << true;
+        QTest::newRow("wrong entry") << true << "secret" << std::optional<QString>("Secret") << false;
+        QTest::newRow("cancelled") << true << "secret" << std::optional<QString>() << false;
+        QTest::newRow("none held, empty entry") << true << "" << std::optional<QString>("") << true;
+    }
+
+    void trayLock()
+    {
+        QFETCH(bool, lockOn);
+        QFETCH(QString, stored);
+        QFETCH(std::optional<QString>, entry);
+        QFETCH(bool, opens);
+        setUpLaterRun();
+        setGlobal(QStringLiteral("[Opt3] = %1").arg(lockOn ? 1 : 0));
+        UserSettings::open(UserSettings::LogonPasswordApplication)
+            ->setValue(UserSettings::LogonPasswordKey, PasswordHash::make(stored));
+        if (lockOn && stored.isEmpty())
+            prompter().queueInput(QString()); // the load asks for a password; none is given
+        m_form->Form_Load();
+        prompter().clear();
+        prompter().queueInput(entry);
+
+        m_form->trayIcon().mMain->trigger();
+
+        QCOMPARE(m_form->isVisible(), opens);
+        QStringList expected;
+        if (lockOn)
+            expected.append("Enter Password:");
+        if (!opens)
+            expected.append("Password incorrect");
+        QCOMPARE(prompter().texts(), expected);
+        const QStringList log = m_database->folder.generalLogTexts();
+        QCOMPARE(log.contains(QStringLiteral("Password incorrect.")), !opens);
+        if (entry && !entry->isEmpty())
+            QVERIFY(!log.join('\n').contains(*entry));
+    }
+
+    void trayExitAsksThenRefusesWhileCallsAreHeld()
+    {
+        setUpLaterRun();
+        lockTheTray(QStringLiteral("secret"));
+        m_form->Form_Load();
+        pbx().arrive(QStringLiteral("201"), QStringLiteral("0400111222"));
+        QSignalSpy unloaded(m_form.get(), &CallControlForm::unloaded);
+        prompter().queueInput(QStringLiteral("secret"));
+
+        m_form->trayIcon().mExit->trigger();
+
+        QCOMPARE(
+            prompter().texts(),
+            (QStringList{"Enter Password:", "All calls need to be disconnected befor disconnection from the PBX"}));
+        QCOMPARE(unloaded.size(), 0);
+        QVERIFY(m_form->trayIcon().isShown());
+    }
+
+    void trayExitUnloadsAndRemovesTheIcon()
+    {
+        setUpLaterRun();
+        m_form->Form_Load();
+        QSignalSpy unloaded(m_form.get(), &CallControlForm::unloaded);
+
+        m_form->trayIcon().mExit->trigger();
+
+        QCOMPARE(unloaded.size(), 1);
+        QVERIFY(!m_form->trayIcon().isShown());
+    }
+
+    void theWindowMayGoWhileTheTrayLockAsks()
+    {
+        setUpLaterRun();
+        lockTheTray(QStringLiteral("secret"));
+        m_form->Form_Load();
+        prompter().queueInput(QStringLiteral("secret"));
+        prompter().setNestedLoop(50);
+        prompter().whileNextBoxIsUp([this] {
+            m_form.reset();
+            prompter().closeBoxes();
+        });
+
+        QAction *main = m_form->trayIcon().mMain;
+        main->trigger();
+
+        QVERIFY(!m_form);
+    }
+
+    // ---- Master utilities
+
+    void masterUtilities_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("right") << "lumv" << true;
+        QTest::newRow("other case") << "LUMV" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void masterUtilities()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, opens);
+        prompter().queueInput(entry);
+        m_form->setTabAvailable(CallControlForm::Setup, true);
+
+        m_form->setupTab->Master->click();
+
+        QCOMPARE(m_form->isTabAvailable(CallControlForm::MasterUtilities), opens);
+        QCOMPARE(m_form->TabMenu->currentIndex(), 0); // made available, not selected
+        QCOMPARE(prompter().texts(),
+                 opens ? QStringList{"Enter Password:"} : (QStringList{"Enter Password:", "Password incorrect"}));
+        if (!opens) {
+            QCOMPARE(prompter().shown().last().title, QStringLiteral("Password Error"));
+            QCOMPARE(m_database->folder.generalLogTexts(), QStringList{"Password incorrect."});
+        }
     }
 };
 
