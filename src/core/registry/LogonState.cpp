@@ -2,11 +2,7 @@
 
 #include "core/data/CommonDB.h"
 
-#include <QRegularExpression>
-#include <algorithm>
 #include <QVariant>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 namespace LogonSettings {
@@ -24,27 +20,6 @@ void SaveLogonDetails(LogonState &state, const LogonDetails &details, SecureColu
     state.LoginServer = details.server;
     state.LoginPort = details.port;
     state.SettingsChanged = false;
-}
-
-std::optional<quint16> PortNumber(const QString &text)
-{
-    bool ok = false;
-    const uint port = text.trimmed().toUInt(&ok);
-    if (!ok || port < 1 || port > 65535)
-        return std::nullopt;
-    return quint16(port);
-}
-
-qint32 TimeoutSeconds(const QString &text)
-{
-    static const QRegularExpression leadingNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch match = leadingNumber.match(text);
-    if (!match.hasMatch())
-        return 0;
-    const double seconds = std::nearbyint(match.captured(0).trimmed().toDouble());
-    constexpr double Lowest = std::numeric_limits<qint32>::min();
-    constexpr double Highest = std::numeric_limits<qint32>::max();
-    return qint32(std::clamp(seconds, Lowest, Highest));
 }
 
 } // namespace LogonSettings

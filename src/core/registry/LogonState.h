@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 // The PBX logon state of the run, shared by the main window, its settings tabs and the setup wizard.
 struct LogonState
@@ -38,12 +37,5 @@ enum class SecureColumn { Write, Leave };
 // [timeout], then [Secure] from state.SecureConnection unless left out), one statement each; then the
 // login uses the saved server and port, and SettingsChanged is cleared.
 void SaveLogonDetails(LogonState &state, const LogonDetails &details, SecureColumn secure = SecureColumn::Write);
-
-// The port box's text as the component takes it; nothing unless it is a whole number from 1 to 65535.
-std::optional<quint16> PortNumber(const QString &text);
-
-// The time-out box's text in seconds: the number it starts with, rounded half to even; 0 when it starts
-// with none; held within the range of a 32-bit number.
-qint32 TimeoutSeconds(const QString &text);
 
 } // namespace LogonSettings

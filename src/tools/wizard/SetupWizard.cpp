@@ -3,6 +3,7 @@
 #include "core/common/Launcher.h"
 #include "core/common/Prompter.h"
 #include "core/common/VersionRecord.h"
+#include "calls/engine/PbxSession.h"
 #include "core/data/CommonDB.h"
 #include "core/data/CustomerInfo.h"
 #include "core/logs/Log.h"
@@ -115,10 +116,9 @@ SetupWizard::LoginTest SetupWizard::testLogin(const LogonDetails &logon)
     }
 
     LoginTest test;
-    if (const std::optional<quint16> port = LogonSettings::PortNumber(state.LoginPort))
-        test.outcome = logIn(logon, *port);
-    else
-        test.outcome = LoginTest::Outcome::Failed;
+    // A port the component cannot take fails as an incorrect login.
+    const quint16 port = PbxSession::loginPort(state.LoginPort);
+    test.outcome = port == 0 ? LoginTest::Outcome::Failed : logIn(logon, port);
 
     if (test.outcome == LoginTest::Outcome::Passed) {
         const LogonState &after = AppContext::instance().Logon;
@@ -139,7 +139,7 @@ SetupWizard::LoginTest::Outcome SetupWizard::logIn(const LogonDetails &logon, qu
 {
     LogonState &state = AppContext::instance().Logon;
     state.PbxUniqueID.clear();
-    state.LoggedIn = m_component->Connect(state.LoginServer, port, LogonSettings::TimeoutSeconds(logon.timeout),
+    state.LoggedIn = m_component->Connect(state.LoginServer, port, PbxSession::timeoutSeconds(logon.timeout),
                                           logon.username, logon.password);
     if (state.LoggedIn) {
         m_component->GetSystemInfo(state.PbxUniqueID, state.PbxSoftVersion);
