@@ -71,20 +71,22 @@ std::optional<QJsonObject> DemoRoad::waitForRequest(const QString &op, const QSt
         0, timeoutMs);
 }
 
+bool DemoRoad::hasLoggedIn(const PbxSimProcess &pbx, const SimulatedOffice &office)
+{
+    for (const QJsonObject &report : pbx.reports()) {
+        const QJsonObject args = argsOf(report);
+        if (isRequest(report, QStringLiteral("SetIncomingCallHandling"))
+            && args.value(QStringLiteral("extension")).toString() == office.incomingExtension
+            && args.value(QStringLiteral("on")).toBool())
+            return true;
+    }
+    return false;
+}
+
 bool DemoRoad::waitForLogin()
 {
-    const auto loggedIn = [this] {
-        for (const QJsonObject &report : m_pbx.reports()) {
-            const QJsonObject args = argsOf(report);
-            if (isRequest(report, QStringLiteral("SetIncomingCallHandling"))
-                && args.value(QStringLiteral("extension")).toString() == m_office.incomingExtension
-                && args.value(QStringLiteral("on")).toBool())
-                return true;
-        }
-        return false;
-    };
-    waitUntil([&] { return loggedIn() || !m_programRuns(); }, LoginTimeoutMs);
-    return loggedIn();
+    waitUntil([this] { return hasLoggedIn(m_pbx, m_office) || !m_programRuns(); }, LoginTimeoutMs);
+    return hasLoggedIn(m_pbx, m_office);
 }
 
 bool DemoRoad::run()

@@ -22,6 +22,9 @@ public:
     DemoRoad(PbxSimProcess &pbx, const SimulatedOffice &office, const QList<PosTermProcess *> &terminals,
              std::function<bool()> programRuns);
 
+    // True once the program has logged in to the PBX and handles the calls to the office's extension.
+    static bool hasLoggedIn(const PbxSimProcess &pbx, const SimulatedOffice &office);
+
     // Waits for the login, places the callers and follows them; true when every step of the road was seen.
     bool run();
 

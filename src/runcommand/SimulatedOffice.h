@@ -19,6 +19,7 @@ struct SimulatedOffice
         QString code;
         int functionId = 0; // [Functions].[Id]: 1 voice mail, 2 extension, ...
         QString destination;
+        QString meaning; // for the people watching
     };
 
     QString address = QStringLiteral("127.0.0.1");
@@ -31,8 +32,8 @@ struct SimulatedOffice
     QString incomingExtension = QStringLiteral("11");
     QList<RingExtension> ringExtensions{{QStringLiteral("20")}, {QStringLiteral("21")}, {QStringLiteral("22")}};
     QString dtmfLength = QStringLiteral("2");
-    QList<DtmfEntry> dtmfMenu{{QStringLiteral("21"), 2, QStringLiteral("23")},
-                              {QStringLiteral("99"), 1, QStringLiteral("100")}};
+    QList<DtmfEntry> dtmfMenu{{QStringLiteral("21"), 2, QStringLiteral("23"), QStringLiteral("extension 23")},
+                              {QStringLiteral("99"), 1, QStringLiteral("100"), QStringLiteral("voice mail 100")}};
     // The announcement steps; the steps after them are "NONE".
     QStringList steps{QStringLiteral("greeting.wav"), QStringLiteral("You Are #")};
 };

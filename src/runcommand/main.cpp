@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdlib>
@@ -31,6 +32,7 @@ namespace {
 constexpr int AlreadyRunning = 2;
 constexpr int ProgramStartMs = 10000;
 constexpr int ProgramCloseMs = 20000;
+constexpr int LoginWatchMs = 100;
 constexpr qsizetype LogLinesShown = 12;
 // Announcements play quickly in the demonstration; by hand, at a pace one can follow.
 constexpr int DemoPlayMs = 300;
@@ -100,8 +102,7 @@ void printOffice(const SimulatedOffice &office, const QList<PosTermProcess *> &t
         out() << "  ring extension " << office.ringExtensions[at].extension << ", POS terminal on " << office.address
               << ':' << terminals[at]->port() << Qt::endl;
     for (const SimulatedOffice::DtmfEntry &entry : office.dtmfMenu)
-        out() << "  DTMF code " << entry.code << " (function " << entry.functionId << ", " << entry.destination << ')'
-              << Qt::endl;
+        out() << "  DTMF code " << entry.code << ": " << entry.meaning << Qt::endl;
 }
 
 // By hand: the lines typed here go to the PBX as its commands.
@@ -207,6 +208,14 @@ int main(int argc, char *argv[])
 
     if (!demo) {
         forwardInput(pbx, &application);
+        auto *loginWatch = new QTimer(&application);
+        QObject::connect(loginWatch, &QTimer::timeout, &application, [loginWatch, &pbx, &office] {
+            if (!DemoRoad::hasLoggedIn(pbx, office))
+                return;
+            out() << "The program has logged in to the PBX; calls can flow." << Qt::endl;
+            loginWatch->stop();
+        });
+        loginWatch->start(LoginWatchMs);
         QObject::connect(&program, &QProcess::finished, &application, [](int exitCode, QProcess::ExitStatus status) {
             QCoreApplication::exit(status == QProcess::NormalExit ? exitCode : 1);
         });
