@@ -1,5 +1,3 @@
-#include "core/startup/SingleInstance.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +103,29 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Everything the program wrote into the logs of one of its log folders.
+    static QByteArray logsIn(const QString &folder)
+    {
+        QByteArray content;
+        for (const QFileInfo &log : QDir(folder).entryInfoList(QDir::Files))
+            content += contentOf(log.filePath());
+        return content;
+    }
+
+    // The child of process `parent` that runs `executable`; 0 when there is none.
+    static qint64 childRunning(qint64 parent, const QString &executable)
+    {
+        const QString wanted = QFileInfo(executable).canonicalFilePath();
+        const QByteArray children = contentOf(QString("/proc/%1/task/%1/children").arg(parent));
+        for (const QByteArray &child : children.split(' ')) {
+            if (!child.trimmed().isEmpty()
+                && QFileInfo(QString("/proc/%1/exe").arg(QString::fromLatin1(child.trimmed()))).symLinkTarget()
+                       == wanted)
+                return child.trimmed().toLongLong();
+        }
+        return 0;
+    }
+
     static ino_t inodeOf(const QString &path)
     {
         struct stat status
@@ -183,11 +204,12 @@ private slots:
         const QString folder = m_sandbox.filePath("running-program");
         QProcess running;
         startRun(running, m_sandbox.path(), {folder});
-        const QString lock = SingleInstance::lockFilePath(folder + "/orbelo-call-control");
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), RunTimeoutMs);
-        // The program holds still while the command installs beside it, so that every change seen in the
-        // folder is the command's. The lock names the program's process.
-        const qint64 program = contentOf(lock).split('\n').value(0).toLongLong();
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += running.readAllStandardOutput()).contains("The program has logged in"),
+                                 RunTimeoutMs);
+        // The program, settled after its login, holds still while the command installs beside it, so that
+        // every change seen in the folder is the command's.
+        const qint64 program = childRunning(running.processId(), folder + "/orbelo-call-control");
         QVERIFY(program > 0);
         QCOMPARE(::kill(pid_t(program), SIGSTOP), 0);
         auto resume = qScopeGuard([program] { ::kill(pid_t(program), SIGCONT); });
@@ -217,6 +239,32 @@ private slots:
         QCOMPARE(running.state(), QProcess::Running);
         running.terminate();
         QVERIFY(running.waitForFinished());
+    }
+
+    // The installed program against the simulated PBX and its POS terminals: the first caller is answered,
+    // hears its place, and is joined to the extension that answers, whose terminal gets the caller's number;
+    // the second caller hears that it is second and leaves by a DTMF code.
+    void theDemoCarriesTheCallersAlongTheRoad()
+    {
+        const QString folder = m_sandbox.filePath("demo-program");
+        QProcess demo;
+        startRun(demo, m_sandbox.path(), {"--demo", "--headless", folder});
+        QVERIFY(demo.waitForFinished(RunTimeoutMs));
+        const QByteArray account = demo.readAllStandardOutput();
+        QVERIFY2(demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0, account.constData());
+
+        QVERIFY2(account.contains("heard greeting.wav, You_are.wav, digit1.wav, In_The_Cue.wav"), account.constData());
+        QVERIFY2(account.contains("You_are.wav, digit2.wav"), account.constData());
+        QVERIFY2(account.contains("transferred to pbx:23"), account.constData());
+        QVERIFY2(QRegularExpression("extension 21 \\(127\\.0\\.0\\.1:\\d+\\): CID=0401555101\n")
+                     .match(QString::fromUtf8(account))
+                     .hasMatch(),
+                 account.constData());
+        // The program's own view: no box came up (the stored PBX id matched, the login succeeded), the
+        // caller's number went over the POS link, and the calls were recorded.
+        QCOMPARE(contentOf(folder + "/boxes.txt"), QByteArray());
+        QVERIFY(logsIn(folder + "/VRD_Logs").contains("0401555101"));
+        QVERIFY(logsIn(folder + "/CDR_LOG").contains("0401555101"));
     }
 };
 
