@@ -1,6 +1,7 @@
 #include "core/common/AppContext.h"
 #include "core/common/WindowHooks.h"
 #include "core/startup/SupplierFile.h"
+#include "gui/common/FrmLoading.h"
 #include "gui/common/LogonFrame.h"
 #include "gui/common/QtWindowHooks.h"
 #include "gui/tools/FrmWizard.h"
@@ -222,6 +223,26 @@ private slots:
         QCOMPARE(m_ends, 1);
         QCOMPARE(prompter().mostOpenBoxes(), 1);
         QCOMPARE(stored("SELECT [Server] FROM [Global Settings]").toString(), "10.0.0.5");
+    }
+
+    void startWizardTakesThePlaceOfTheLoadingWindow()
+    {
+        FrmLoading::instance()->show();
+        StartWizard();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList windows;
+        for (const QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->parentWidget())
+                windows << window->objectName();
+        }
+        QVERIFY(!windows.contains("FrmLoading"));
+        QCOMPARE(windows.count("FrmWizard"), 2); // this test's and the one just started
+        QList<QPointer<QWidget>> started;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "FrmWizard" && window != m_window)
+                started << window;
+        }
+        qDeleteAll(started); // deleted, not closed: closing would end the test's run
     }
 
     void theDateFormatAppliesWhenItsBoxIsLeft()
