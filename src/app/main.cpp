@@ -1,5 +1,7 @@
 #include "gui/main/CallControlForm.h"
+#include "gui/tools/FrmWebUpdate.h"
 #include "gui/tools/FrmWizard.h"
+#include "gui/tools/frmemail.h"
 #include "gui/common/QtWindowHooks.h"
 #include "core/common/TerminationSignals.h"
 #include "core/startup/start.h"
@@ -17,7 +19,14 @@ int main(int argc, char *argv[])
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
     std::unique_ptr<CallControlForm> mainWindow;
     const auto loadMainWindow = [&mainWindow] {
-        mainWindow = std::make_unique<CallControlForm>();
+        const ToolWindowMakers tools{[] { return frmemail::showProgramInstance(); },
+                                     [](std::function<void()> closeTray, std::function<void()> writeUnloadSettings) {
+                                         auto *update =
+                                             new FrmWebUpdate(std::move(closeTray), std::move(writeUnloadSettings));
+                                         update->show();
+                                         return update;
+                                     }};
+        mainWindow = std::make_unique<CallControlForm>(tools);
         QObject::connect(mainWindow.get(), &CallControlForm::unloaded, &QApplication::quit);
         // The desktop session ending unloads the window as the exit commands do.
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, mainWindow.get(), &QWidget::close);

@@ -23,6 +23,8 @@
 #include "core/common/PasswordCheck.h"
 #include "core/registry/ProgramSettings.h"
 #include "gui/main/TrayIcon.h"
+#include "gui/common/frmAbout.h"
+#include "calls/engine/UploadPage.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -46,14 +48,15 @@ namespace {
 constexpr int Timer1Interval = 500;
 } // namespace
 
-CallControlForm::CallControlForm(QWidget *parent)
+CallControlForm::CallControlForm(ToolWindowMakers tools, QWidget *parent)
     : QMainWindow(parent),
       m_component(CallControlFactory::create(UserSettings::pbxAuthorityFile())),
       m_handling(std::make_unique<CallHandling>(*m_component)),
       m_logon(AppContext::instance().Logon),
       m_options(std::make_unique<OptionSettings>(*m_handling, m_logon)),
       m_commands(std::make_unique<TestCallCommands>(m_handling->engine(), m_handling->connectionPanel(), m_logon)),
-      m_session(std::make_unique<PbxSession>(*m_handling, *m_commands, m_logon))
+      m_session(std::make_unique<PbxSession>(*m_handling, *m_commands, m_logon)),
+      m_tools(std::move(tools))
 {
     setObjectName(QStringLiteral("CallControlForm"));
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
@@ -98,6 +101,10 @@ void CallControlForm::buildMenus()
     connect(mnuSettings, &QAction::triggered, this, &CallControlForm::mnuSettings_Click);
     connect(mnuExit, &QAction::triggered, this, &CallControlForm::mnuExit_Click);
 
+    connect(MnuAbout, &QAction::triggered, this, &CallControlForm::MnuAbout_Click);
+    connect(Mnutips, &QAction::triggered, this, &CallControlForm::Mnutips_Click);
+    connect(MnuUpdate, &QAction::triggered, this, &CallControlForm::MnuUpdate_Click);
+
     m_tray = new TrayIcon(windowIcon(), this);
     connect(m_tray, &TrayIcon::restoreRequested, this, &CallControlForm::mMain_Click);
     connect(m_tray->mMain, &QAction::triggered, this, &CallControlForm::mMain_Click);
@@ -140,6 +147,8 @@ void CallControlForm::buildTabs()
     connect(setupTab, &SetupTab::posOptionsChanged, this, &CallControlForm::RefreshPosOptions);
     connect(setupTab->btnConnect, &QPushButton::clicked, this, &CallControlForm::btnConnect_Click);
     connect(setupTab->Master, &QPushButton::clicked, this, &CallControlForm::Master_Click);
+    FormControls::onClick(audioTab->Label38, [this] { Label38_Click(); });
+    FormControls::onDoubleClick(makeCallTab->lblCDRSubscrState, [this] { lblCDRSubscrState_DblClick(); });
     connect(makeCallTab, &MakeCallTab::transferRequested, transferForm, &QDialog::exec);
     connect(&engine.ringRows(), &RingRows::focusRequested, this,
             [this](int index, RingRows::Box box) { focusRingRowBox(index, box); });
@@ -503,13 +512,47 @@ void CallControlForm::mMain_Click()
 void CallControlForm::mUpdate_Click()
 {
     if (passesTrayLock())
-        MnuUpdate->trigger();
+        MnuUpdate_Click();
 }
 
 void CallControlForm::mExit_Click()
 {
     if (passesTrayLock())
         mnuExit_Click();
+}
+
+void CallControlForm::MnuAbout_Click()
+{
+    if (!m_about)
+        m_about = new frmAbout(m_logon.StoredSoftVersion, m_logon.StoredUniqueID, this);
+    m_about->show();
+    m_about->raise();
+}
+
+void CallControlForm::Mnutips_Click()
+{
+    if (m_supportMail)
+        m_supportMail->raise();
+    else if (m_tools.supportMail)
+        m_supportMail = m_tools.supportMail();
+}
+
+void CallControlForm::MnuUpdate_Click()
+{
+    if (m_webUpdate)
+        m_webUpdate->raise();
+    else if (m_tools.webUpdate)
+        m_webUpdate = m_tools.webUpdate([this] { CloseTray(); }, [this] { SaveUnloadSettings(); });
+}
+
+void CallControlForm::Label38_Click()
+{
+    UploadPage::open(setupTab->ServerAddress->text());
+}
+
+void CallControlForm::lblCDRSubscrState_DblClick()
+{
+    m_handling->cdrRecorder().list().clear();
 }
 
 void CallControlForm::Master_Click()

@@ -4,6 +4,8 @@
 #include "calls/engine/RingRows.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 #include <memory>
 
 class AudioTab;
@@ -23,6 +25,17 @@ class TestCallCommands;
 class TrayIcon;
 class TransferForm;
 struct LogonState;
+class frmAbout;
+
+// The tools' windows that the Help menu opens, made by the executable: each maker shows its window and
+// returns it.
+struct ToolWindowMakers
+{
+    // "Tips & Suggestions": the support mail.
+    std::function<QWidget *()> supportMail;
+    // "Update Software": the web update, handed CloseTray and the writer of the unload's settings.
+    std::function<QWidget *(std::function<void()> closeTray, std::function<void()> writeUnloadSettings)> webUpdate;
+};
 
 // The main window: owns the PBX component and the call handling, shows their state on the tabs of
 // TabMenu and forwards the user's edits to them. Tab availability changes go through setTabAvailable,
@@ -38,7 +51,7 @@ public:
     enum Tab { MainTabIndex = 0, MakeCall = 1, Audio = 2, Dtmf = 3, PlaySchedule = 4, Setup = 9, MasterUtilities = 10,
                TabCount = 12 };
 
-    explicit CallControlForm(QWidget *parent = nullptr);
+    explicit CallControlForm(ToolWindowMakers tools = {}, QWidget *parent = nullptr);
     ~CallControlForm() override;
 
     // Loads the settings into the controls and logs in (unless this is a first run); the window stays
@@ -89,6 +102,13 @@ public slots:
     void mnuExit_Click();
     // Master utilities: tab 10 after the master password.
     void Master_Click();
+    // One about window, with the PBX values stored at load.
+    void MnuAbout_Click();
+    void Mnutips_Click();
+    void MnuUpdate_Click();
+    // Opens the PBX's upload page for the address in ServerAddress.
+    void Label38_Click();
+    void lblCDRSubscrState_DblClick();
     // The tray's commands, each behind the tray lock.
     void mMain_Click();
     void mUpdate_Click();
@@ -128,6 +148,10 @@ private:
     std::unique_ptr<TestCallCommands> m_commands;
     std::unique_ptr<PbxSession> m_session;
     TrayIcon *m_tray;
+    ToolWindowMakers m_tools;
+    QPointer<frmAbout> m_about;
+    QPointer<QWidget> m_supportMail;
+    QPointer<QWidget> m_webUpdate;
     QWidget *m_playSchedulePage = nullptr;
     int m_previousTab = 0;
     bool m_setupTabAvailable = false; // as the connection state last set it

@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QPointer>
 #include <QTreeView>
@@ -56,9 +57,43 @@ private:
     bool m_running = false; // from the focus change until the handler has returned
 };
 
+// Runs a handler on one kind of mouse event of a widget: a label's click or double click.
+class MouseFilter final : public QObject
+{
+public:
+    MouseFilter(QWidget *widget, QEvent::Type type, std::function<void()> handler)
+        : QObject(widget), m_type(type), m_handler(std::move(handler))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_handler();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_handler;
+};
+
 } // namespace
 
 namespace FormControls {
+
+void onClick(QWidget *widget, std::function<void()> handler)
+{
+    new MouseFilter(widget, QEvent::MouseButtonRelease, std::move(handler));
+}
+
+void onDoubleClick(QWidget *widget, std::function<void()> handler)
+{
+    new MouseFilter(widget, QEvent::MouseButtonDblClick, std::move(handler));
+}
 
 void setUpReportView(QTreeView *view, std::initializer_list<int> widthsInTwips)
 {

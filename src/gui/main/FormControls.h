@@ -32,6 +32,10 @@ inline QString element(const QString &array, int index)
     return array + QLatin1Char('_') + QString::number(index);
 }
 
+// Runs `handler` when the widget is clicked, or double-clicked, with the left button (labels that act).
+void onClick(QWidget *widget, std::function<void()> handler);
+void onDoubleClick(QWidget *widget, std::function<void()> handler);
+
 // A new entry of the menu, its given name as objectName.
 QAction *menuEntry(QMenu *menu, const QString &name, const QString &caption);
 

@@ -12,6 +12,9 @@
 #include "platform/callcontrol/CallControlFactory.h"
 #include "support/FakeCallControl.h"
 #include "support/RecordedWindows.h"
+#include "support/RecordingLauncher.h"
+#include "gui/common/frmAbout.h"
+#include "gui/main/AudioTab.h"
 #include "support/TempSettingsDatabase.h"
 
 #include <QAction>
@@ -543,6 +546,85 @@ private slots:
             QCOMPARE(prompter().shown().last().title, QStringLiteral("Password Error"));
             QCOMPARE(m_database->folder.generalLogTexts(), QStringList{"Password incorrect."});
         }
+    }
+
+    // ---- Help menu and labels
+
+    void oneAboutWindowShowsTheStoredPbxValues()
+    {
+        setUpLaterRun();
+        setGlobal(QStringLiteral("[SoftVersion] = ' 4.1.36 '"));
+        m_form->Form_Load();
+
+        m_form->MnuAbout->trigger();
+        m_form->MnuAbout->trigger();
+
+        const QList<frmAbout *> windows = m_form->findChildren<frmAbout *>();
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows[0]->isVisible());
+        QCOMPARE(windows[0]->findChild<QLabel *>("LblFwareVer")->text(), QStringLiteral("4.1.36"));
+        QCOMPARE(windows[0]->findChild<QLabel *>("LblUniqueID")->text(), QStringLiteral("FAKE-000001"));
+    }
+
+    void helpWindowsComeFromTheMakersOneAtATime()
+    {
+        int mails = 0;
+        std::function<void()> closeTray, writeSettings;
+        ToolWindowMakers tools{[&mails] {
+                                   ++mails;
+                                   return new QWidget;
+                               },
+                               [&](std::function<void()> close, std::function<void()> write) {
+                                   closeTray = std::move(close);
+                                   writeSettings = std::move(write);
+                                   return new QWidget;
+                               }};
+        m_form = std::make_unique<CallControlForm>(tools);
+        setUpLaterRun();
+        m_form->Form_Load();
+
+        m_form->Mnutips->trigger();
+        m_form->Mnutips->trigger();
+        QCOMPARE(mails, 1);
+
+        m_form->trayIcon().mUpdate->trigger();
+        QVERIFY(closeTray && writeSettings);
+        m_form->makeCallTab->extName->setText("17");
+        writeSettings();
+        QCOMPARE(userStore()->value("IncomingCallHandling/Extension").toString(), QStringLiteral("17"));
+        closeTray();
+        QVERIFY(!m_form->trayIcon().isShown());
+    }
+
+    void theUploadLabelOpensThePbxPage()
+    {
+        auto launcher = std::make_shared<RecordingLauncher>();
+        AppContext::instance().setLauncher(launcher);
+        setUpLaterRun();
+        m_form->Form_Load();
+        m_form->show();
+        m_form->setupTab->ServerAddress->setText("192.168.1.20");
+
+        QTest::mouseClick(m_form->audioTab->Label38, Qt::LeftButton);
+
+        QCOMPARE(launcher->starts.size(), 1);
+        QCOMPARE(launcher->starts[0].arguments, QStringList{"http://192.168.1.20/uploadownmessages.cgi"});
+    }
+
+    void aDoubleClickOnTheSubscriptionStateClearsTheCdrList()
+    {
+        setUpLaterRun();
+        m_form->Form_Load();
+        m_form->show();
+        CdrListModel &cdrs = m_form->handling().cdrRecorder().list();
+        cdrs.append(CdrRecord());
+        cdrs.append(CdrRecord());
+
+        QTest::mouseClick(m_form->makeCallTab->lblCDRSubscrState, Qt::LeftButton);
+        QCOMPARE(cdrs.rowCount(), 2);
+        QTest::mouseDClick(m_form->makeCallTab->lblCDRSubscrState, Qt::LeftButton);
+
+        QCOMPARE(cdrs.rowCount(), 0);
     }
 };
 
