@@ -129,7 +129,7 @@ void forwardInput(PbxSimProcess &pbx, QObject *owner)
           << "  ext 21 answer 1000     extension 21 answers its calls after a second" << Qt::endl
           << "  dtmf <callId> 21       the caller keys 21" << Qt::endl
           << "  hangup <callId>        the caller hangs up" << Qt::endl
-          << "End with the program's Exit command." << Qt::endl;
+          << "End with the program's Exit command, or Ctrl+C here." << Qt::endl;
 }
 
 } // namespace
