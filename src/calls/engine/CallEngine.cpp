@@ -311,9 +311,11 @@ QString CallEngine::nextAnnouncement(const QString &callId, int row, int &step)
 void CallEngine::Timer1_Timer()
 {
     RefreshCallList();
-    setLabel(m_label36,
-             QString::number(m_calls.HandedOverCount) + QStringLiteral(" / ") + QString::number(m_calls.CallCount()),
-             &CallEngine::Label36Changed);
+    const HandOverCounts counts{m_calls.HandedOverCount, m_calls.CallCount()};
+    if (m_handOverCounts == counts)
+        return;
+    m_handOverCounts = counts;
+    emit handOverCountsChanged(counts.handedOver, counts.listed);
 }
 
 void CallEngine::RefreshCallList()
@@ -329,19 +331,14 @@ void CallEngine::RefreshCallList()
              call.playStatus == CallRow::Playback::Playing ? QStringLiteral("Playing") : QStringLiteral("start")});
     }
     emit callListChanged();
-    setLabel(m_label26, m_ringRows.gCount(), &CallEngine::Label26Changed);
+    if (m_label26 == m_ringRows.gCount())
+        return;
+    m_label26 = m_ringRows.gCount();
+    emit Label26Changed(m_label26);
 }
 
 QString CallEngine::durationText(const QDateTime &arrivedAt) const
 {
     const qint64 seconds = qMax<qint64>(0, arrivedAt.secsTo(AppContext::instance().clock().now()));
     return QTime(0, 0).addSecs(int(seconds % SecondsPerDay)).toString(QStringLiteral("hh:mm:ss"));
-}
-
-void CallEngine::setLabel(QString &label, const QString &text, void (CallEngine::*changed)(const QString &))
-{
-    if (label == text)
-        return;
-    label = text;
-    emit(this->*changed)(text);
 }

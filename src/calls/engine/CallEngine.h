@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <optional>
 
 class CallControl;
 
@@ -57,7 +58,7 @@ public:
     // Hangs up every ring leg that is neither joined nor the given one; always false.
     bool Loose_local(const QString &keepId);
 
-    // Timer1's tick: the call list and Label36.
+    // Timer1's tick: the call list and the hand-over counts.
     void Timer1_Timer();
     void RefreshCallList();
     // Timer3's tick: rings the extensions again while callers wait and extensions are free.
@@ -67,7 +68,14 @@ public:
 
     // What the window shows.
     const QList<QStringList> &callListRows() const { return m_callListRows; }
-    QString Label36() const { return m_label36; }
+    // Callers handed over and callers listed as the last tick saw them (Label36).
+    struct HandOverCounts
+    {
+        int handedOver = 0;
+        int listed = 0;
+        bool operator==(const HandOverCounts &) const = default;
+    };
+    HandOverCounts handOverCounts() const { return m_handOverCounts.value_or(HandOverCounts{}); }
     QString Label26() const { return m_label26; }
     // The number of the caller joined to this leg, as the PBX reported it on arrival: what goes to the POS
     // terminal of the leg's ring row. Empty when no caller is joined to it.
@@ -79,7 +87,7 @@ public:
 signals:
     void optionChanged(int option, bool on);
     void callListChanged();
-    void Label36Changed(const QString &text);
+    void handOverCountsChanged(int handedOver, int listed);
     void Label26Changed(const QString &text);
     // A leg was joined while the caller-id option is on: the POS link sends the number of the caller
     // joined to that leg to the terminal of this ring row.
@@ -96,7 +104,6 @@ private:
     // The file the call hears next, from the step in its row on; empty when there is nothing to play.
     QString nextAnnouncement(const QString &callId, int row, int &step);
     QString durationText(const QDateTime &arrivedAt) const;
-    void setLabel(QString &label, const QString &text, void (CallEngine::*changed)(const QString &));
 
     CallControl &m_component;
     Calls m_calls;
@@ -107,7 +114,7 @@ private:
     std::array<bool, OptionCount> m_options{};
     QTimer m_timer3;
     QList<QStringList> m_callListRows;
-    QString m_label36;
+    std::optional<HandOverCounts> m_handOverCounts; // none before the first tick
     QString m_label26;
     QString m_cdrSubscriptionId;
 };

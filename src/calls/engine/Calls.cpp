@@ -107,9 +107,8 @@ void Calls::DeleteAudioCall(int row)
 
 void Calls::showAudioCount(int count)
 {
-    const QString text = QString::number(count);
-    if (text == m_label39)
+    if (m_audioCount == count)
         return;
-    m_label39 = text;
-    emit Label39Changed(text);
+    m_audioCount = count;
+    emit audioCountChanged(count);
 }

@@ -93,11 +93,11 @@ public:
     int HandedOverCount = 0; // callers joined or transferred and not yet closed
     int ArrivedCallCounter = 0;
 
-    // Label39: the AUDIO row count as the last table operation saw it.
-    QString Label39() const { return m_label39; }
+    // The AUDIO row count as the last table operation saw it (Label39).
+    int audioCount() const { return m_audioCount.value_or(0); }
 
 signals:
-    void Label39Changed(const QString &text);
+    void audioCountChanged(int count);
 
 private:
     void showAudioCount(int count);
@@ -106,5 +106,5 @@ private:
     IndexedRows<CallRow> m_callTable; // rows 1 to CallCount
     QList<RingSlot> m_ringCallTable;
     IndexedRows<AudioRow> m_audio;
-    QString m_label39;
+    std::optional<int> m_audioCount; // none before the first table operation
 };

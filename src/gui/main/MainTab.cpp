@@ -52,9 +52,12 @@ MainTab::MainTab(CallHandling &handling, QWidget *parent)
 
     bindRingRows();
     CallEngine &engine = handling.engine();
-    connect(&engine, &CallEngine::Label36Changed, Label36, &QLabel::setText);
+    connect(&engine, &CallEngine::handOverCountsChanged, Label36, [this](int handedOver, int listed) {
+        Label36->setText(QString::number(handedOver) + QStringLiteral(" / ") + QString::number(listed));
+    });
     connect(&engine, &CallEngine::Label26Changed, Label26, &QLabel::setText);
-    connect(&engine.calls(), &Calls::Label39Changed, Label39, &QLabel::setText);
+    connect(&engine.calls(), &Calls::audioCountChanged, Label39,
+            [this](int count) { Label39->setText(QString::number(count)); });
     connect(&handling.connectionPanel(), &ConnectionPanel::changed, this, [this] {
         const ConnectionControls &controls = m_handling.connectionPanel().controls();
         lblConnState->setText(controls.lblConnState);

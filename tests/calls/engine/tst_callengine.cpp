@@ -496,7 +496,7 @@ private slots:
     void timer1ShowsHandOversCallsAndDurations()
     {
         m_engine->Timer1_Timer();
-        QCOMPARE(m_engine->Label36(), QStringLiteral("0 / 0"));
+        QCOMPARE(m_engine->handOverCounts(), (CallEngine::HandOverCounts{0, 0}));
         QVERIFY(m_engine->callListRows().isEmpty());
         QCOMPARE(m_engine->Label26(), QStringLiteral("3"));
 
@@ -504,10 +504,10 @@ private slots:
         arriveConnected(QStringLiteral("1"), QStringLiteral("5551"));
         m_pbx->state(QStringLiteral("102"), CallControl::Connected);
         m_context->clock->advance(75); // past midnight
-        QSignalSpy label36(m_engine.get(), &CallEngine::Label36Changed);
+        QSignalSpy label36(m_engine.get(), &CallEngine::handOverCountsChanged);
         m_engine->Timer1_Timer();
 
-        QCOMPARE(m_engine->Label36(), QStringLiteral("1 / 1"));
+        QCOMPARE(m_engine->handOverCounts(), (CallEngine::HandOverCounts{1, 1}));
         QCOMPARE(label36.size(), 1);
         QCOMPARE(m_engine->callListRows(),
                  QList<QStringList>{QStringList({QStringLiteral("1"), QStringLiteral("23:59:50"), QStringLiteral("1"),

@@ -89,7 +89,7 @@ private slots:
     void audioRowsCloseUpAndLabel39ShowsTheCount()
     {
         Calls calls;
-        QSignalSpy shown(&calls, &Calls::Label39Changed);
+        QSignalSpy shown(&calls, &Calls::audioCountChanged);
         calls.AddAudioCall(QStringLiteral("a"), 0);
         calls.AddAudioCall(QStringLiteral("b"), 1);
         calls.AddAudioCall(QStringLiteral("c"), 2);
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(calls.FindAudioCall(QStringLiteral("c")), 1);
         QCOMPARE(calls.audioRow(1).phase, 2);
         QCOMPARE(calls.FindAudioCall(QStringLiteral("b")), -1);
-        QCOMPARE(calls.Label39(), QStringLiteral("2"));
+        QCOMPARE(calls.audioCount(), 2);
         QVERIFY(!shown.isEmpty());
     }
 

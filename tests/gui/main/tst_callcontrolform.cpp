@@ -504,6 +504,17 @@ private slots:
         QCOMPARE(m_form->mainTab->Label25[4]->text(), QStringLiteral("Ringing"));
     }
 
+    void countLabelsShowTheEngineCounts()
+    {
+        CallEngine &engine = m_form->handling().engine();
+        pbx().arrive(QStringLiteral("7"), QStringLiteral("5551"));
+        engine.calls().AddAudioCall(QStringLiteral("7"), 0);
+        engine.calls().FindAudioCall(QStringLiteral("7"));
+        engine.Timer1_Timer();
+        QCOMPARE(m_form->mainTab->Label36->text(), QStringLiteral("0 / 1"));
+        QCOMPARE(m_form->mainTab->Label39->text(), QStringLiteral("1"));
+    }
+
     void dtmfGridDeleteIsBound()
     {
         CommonDB::RunSql("Delete * from [DTMF];");
