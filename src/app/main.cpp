@@ -18,7 +18,8 @@ int main(int argc, char *argv[])
     // The arguments come split; Main reads the command line as one text.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
     std::unique_ptr<CallControlForm> mainWindow;
-    const auto loadMainWindow = [&mainWindow] {
+    bool unloaded = false; // also before the event loop runs, when a box of the load was up
+    const auto loadMainWindow = [&mainWindow, &unloaded] {
         const ToolWindowMakers tools{[] { return frmemail::showProgramInstance(); },
                                      [](std::function<void()> closeTray, std::function<void()> writeUnloadSettings) {
                                          auto *update =
@@ -27,7 +28,10 @@ int main(int argc, char *argv[])
                                          return update;
                                      }};
         mainWindow = std::make_unique<CallControlForm>(tools);
-        QObject::connect(mainWindow.get(), &CallControlForm::unloaded, &QApplication::quit);
+        QObject::connect(mainWindow.get(), &CallControlForm::unloaded, [&unloaded] {
+            unloaded = true;
+            QApplication::quit();
+        });
         // The desktop session ending unloads the window as the exit commands do.
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, mainWindow.get(), &QWidget::close);
         mainWindow->Form_Load();
@@ -36,6 +40,8 @@ int main(int argc, char *argv[])
     const start::Ending ending = start::Main(commandLine, roads);
     if (const auto status = start::ExitStatus(ending))
         return *status;
+    if (unloaded)
+        return 0;
     // The wizard is the only window then: closing it ends the program.
     if (ending == start::Ending::WizardShown)
         QApplication::setQuitOnLastWindowClosed(true);
