@@ -56,7 +56,7 @@ void DtmfHandler::transfer(const QString &callId, const QString &target)
     // The spare row's close never counts down again, so its transfers are not counted up either.
     if (row != 0)
         ++calls.HandedOverCount;
-    calls.callRow(row).handOverMark = CallRow::DtmfTransferMark;
+    calls.callRow(row).transferredByDtmf = true;
     m_engine.Loose_local(QString());
     // The hang-ups may have moved the rows: find the call again.
     calls.callRow(calls.find_caller(callId)).details = target;

@@ -231,7 +231,7 @@ void CallEngine::closeOrError(int state, int row, const QString &callId)
         const CallRow &call = m_calls.callRow(row);
         if (call.joinedToExtension)
             --m_calls.HandedOverCount;
-        if (call.handOverMark == CallRow::DtmfTransferMark)
+        if (call.transferredByDtmf)
             --m_calls.HandedOverCount;
     }
     removeAudioRow(callId);

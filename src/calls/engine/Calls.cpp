@@ -5,8 +5,7 @@
 
 bool CallRow::isHandedOver() const
 {
-    return joinedToExtension || handOverMark == DtmfTransferMark || state == CallControl::Joined
-           || state == CallControl::Unjoined;
+    return joinedToExtension || transferredByDtmf || state == CallControl::Joined || state == CallControl::Unjoined;
 }
 
 Calls::Calls(QObject *parent) : QObject(parent)

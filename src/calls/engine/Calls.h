@@ -12,7 +12,6 @@
 // One call that the program answered or follows (a row of CallTable).
 struct CallRow
 {
-    static inline const QString DtmfTransferMark = QStringLiteral("DTMF");
     enum class Playback { Start, Playing };
 
     int arrivalNumber = 0; // ArrivedCallCounter when the row was added
@@ -24,7 +23,7 @@ struct CallRow
     QString dtmf; // digits collected so far
     std::optional<int> step;               // current announcement step, 0 to 9; none in the spare row until it plays
     Playback playStatus = Playback::Start; // Playing once the first step has finished
-    QString handOverMark; // DtmfTransferMark once the DTMF menu transferred the call
+    bool transferredByDtmf = false;        // the DTMF menu transferred the call
     bool joinedToExtension = false; // handed over by Start_join; stays set after an unjoin
 
     // Joined, on its way to an extension, or transferred: no longer a waiting caller.

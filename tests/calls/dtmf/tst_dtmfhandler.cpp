@@ -73,7 +73,7 @@ private slots:
         const CallRow &row = calls().callRow(1);
         QCOMPARE(row.dtmf, QStringLiteral("12"));
         QCOMPARE(row.details, QStringLiteral("pbx:201"));
-        QCOMPARE(row.handOverMark, CallRow::DtmfTransferMark);
+        QVERIFY(row.transferredByDtmf);
         QCOMPARE(calls().HandedOverCount, 1);
 
         m_pbx->state(QStringLiteral("7"), CallControl::Closed);

@@ -127,7 +127,7 @@ private slots:
         setSteps({"a.wav", "b.wav"});
         m_pbx->arrive(QStringLiteral("1"), QStringLiteral("555"));
         m_pbx->state(QStringLiteral("1"), CallControl::Connected);
-        m_engine->calls().callRow(1).handOverMark = CallRow::DtmfTransferMark;
+        m_engine->calls().callRow(1).transferredByDtmf = true;
         m_pbx->playFinished(QStringLiteral("1"));
         QCOMPARE(played(QStringLiteral("1")), QStringList{"a.wav"});
     }

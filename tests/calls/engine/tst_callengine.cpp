@@ -391,7 +391,7 @@ private slots:
         arriveConnected(QStringLiteral("1"));
         arriveConnected(QStringLiteral("2"));
         // The DTMF menu transferred caller 1; the PBX has not closed it yet.
-        calls().callRow(1).handOverMark = CallRow::DtmfTransferMark;
+        calls().callRow(1).transferredByDtmf = true;
         ++calls().HandedOverCount;
 
         m_pbx->state(QStringLiteral("102"), CallControl::Connected);
