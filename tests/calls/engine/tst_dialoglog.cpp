@@ -140,7 +140,7 @@ private slots:
         DialogLog(QString()).write(sampleDialog());
         QCOMPARE(m_context->prompter->shown().size(), 1);
         QCOMPARE(m_context->prompter->shown().first().text, LoadResString(Res::ProgramFolderForgotten));
-        QCOMPARE(m_context->prompter->shown().first().title, QStringLiteral("Orbelo Call Control 1.1"));
+        QCOMPARE(m_context->prompter->shown().first().title, TestContext::Title);
         QCOMPARE(m_context->prompter->shown().first().icon, Prompt::Icon::Critical);
         QVERIFY(!QDir(logFolder()).exists());
         QVERIFY(!QDir(QStringLiteral("/Dialog_LOG")).exists());

@@ -165,12 +165,11 @@ private slots:
 
     void systemInformationButtonSaysItIsUnavailable()
     {
-        AppContext::instance().AppTitle = "Orbelo Call Control 1.1";
         QScopedPointer<frmAbout> about(new frmAbout("", ""));
         about->findChild<QPushButton *>("cmdSysInfo")->click();
         QCOMPARE(m_context->prompter->shown().size(), 1);
         QCOMPARE(m_context->prompter->shown().at(0).text, "System Information Is Unavailable At This Time");
-        QCOMPARE(m_context->prompter->shown().at(0).title, "Orbelo Call Control 1.1");
+        QCOMPARE(m_context->prompter->shown().at(0).title, TestContext::Title);
     }
 
     void getKeyValueReadsTheKeyStore_data()
