@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QTreeView>
+#include <QAbstractButton>
 
 namespace {
 
@@ -81,6 +82,37 @@ private:
     std::function<void()> m_handler;
 };
 
+class ToggleHandler final : public QObject
+{
+public:
+    ToggleHandler(QAbstractButton *button, std::function<void(bool)> handler)
+        : QObject(button), m_button(button), m_handler(std::move(handler))
+    {
+        // A click is pressed, changes the state and is released, in that order.
+        connect(button, &QAbstractButton::pressed, this, [this] { m_pressed = true; });
+        connect(button, &QAbstractButton::released, this, [this] { m_pressed = false; });
+        connect(button, &QAbstractButton::toggled, this, &ToggleHandler::toggled);
+    }
+
+private:
+    void toggled(bool checked)
+    {
+        // Held down, the button is not being clicked yet: a change then comes from code.
+        const bool clicking = m_pressed && !m_button->isDown();
+        // The handler runs from a copy: the window may be deleted, and this object with it, while it runs.
+        const std::function<void(bool)> handler = m_handler;
+        if (clicking)
+            QMetaObject::invokeMethod(
+                this, [handler, checked] { handler(checked); }, Qt::QueuedConnection);
+        else
+            handler(checked);
+    }
+
+    QAbstractButton *m_button; // the parent
+    std::function<void(bool)> m_handler;
+    bool m_pressed = false; // from the button's press until its release
+};
+
 } // namespace
 
 namespace FormControls {
@@ -118,6 +150,11 @@ QBoxLayout *bodyAndButtons(QWidget *dialog, QLayout *body, std::initializer_list
     layout->addLayout(body);
     layout->addLayout(row);
     return layout;
+}
+
+void onToggled(QAbstractButton *button, std::function<void(bool)> handler)
+{
+    new ToggleHandler(button, std::move(handler));
 }
 
 void onLostFocus(QWidget *widget, std::function<void()> handler)

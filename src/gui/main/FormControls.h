@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QAbstractButton;
 class QAbstractItemView;
 class QAction;
 class QMenu;
@@ -51,5 +52,12 @@ QBoxLayout *bodyAndButtons(QWidget *dialog, QLayout *body, std::initializer_list
 // does not count, and until the handler has returned (a box it shows, the focus it puts back) the
 // widget's focus changes are not handled again.
 void onLostFocus(QWidget *widget, std::function<void()> handler);
+
+// Runs `handler` with the button's new check state each time it changes. A change made by code is handled
+// at once, as its caller expects; a user's click (mouse, key or click()) is handled from the event loop
+// once the click is complete: the handler may show a box or wait for the database, and the window, the
+// button with it, may be deleted meanwhile, which Qt's own code still running the click does not survive.
+// A call still waiting when the button goes away goes with it.
+void onToggled(QAbstractButton *button, std::function<void(bool)> handler);
 
 } // namespace FormControls

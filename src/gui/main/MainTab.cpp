@@ -119,7 +119,7 @@ void MainTab::bindRingRows()
 {
     RingRows &rows = m_handling.engine().ringRows();
     for (int i = 0; i < RingRows::RowCount; ++i) {
-        connect(Ext[i], &QCheckBox::toggled, this, [&rows, i](bool ticked) { rows.Ext_Click(i, ticked); });
+        FormControls::onToggled(Ext[i], [&rows, i](bool ticked) { rows.Ext_Click(i, ticked); });
         connect(Text1[i], &QLineEdit::textChanged, this, [&rows, i](const QString &text) { rows.setExtension(i, text); });
         connect(extip[i], &QLineEdit::textChanged, this, [&rows, i](const QString &text) { rows.setExtip(i, text); });
         connect(ExtPort[i], &QLineEdit::textChanged, this, [&rows, i](const QString &text) { rows.setExtPort(i, text); });

@@ -146,7 +146,7 @@ void MakeCallTab::bindCall(int panel)
     connect(c.btnPlay, &QPushButton::clicked, this,
             [this, panel, &c] { m_commands.btnPlay(panel, c.cmbFileName->currentText(), c.Count->text()); });
     connect(c.btnInject, &QPushButton::clicked, this, [this, panel, &c] { m_commands.btnInject(panel, c.Inject->text()); });
-    connect(c.chkEnableDtmf, &QCheckBox::toggled, this, [this, panel](bool on) { m_commands.chkEnableDtmf(panel, on); });
+    FormControls::onToggled(c.chkEnableDtmf, [this, panel](bool on) { m_commands.chkEnableDtmf(panel, on); });
     connect(c.btnTransferCall, &QPushButton::clicked, this, [this, panel] {
         m_commands.btnTransferCall(panel);
         emit transferRequested();

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,7 +61,7 @@ QWidget *SetupTab::buildLogonFrame()
 
     for (QLineEdit *box : {ServerAddress, ServerPort, Username, Password, timeout})
         connect(box, &QLineEdit::textChanged, this, [this] { m_logon.SettingsChanged = true; });
-    connect(ChkSecure, &QCheckBox::toggled, this, &SetupTab::ChkSecure_Click);
+    FormControls::onToggled(ChkSecure, [this](bool checked) { ChkSecure_Click(checked); });
     return frame;
 }
 
@@ -74,9 +75,10 @@ QWidget *SetupTab::buildOptionsFrame(OptionSettings &options, DtmfHandler &dtmf)
         if (OptionBoxes[i].toolTip)
             chkOptions[i]->setToolTip(QLatin1String(OptionBoxes[i].toolTip));
         column->addWidget(chkOptions[i]);
-        connect(chkOptions[i], &QCheckBox::toggled, this, [this, &options, i](bool on) {
+        FormControls::onToggled(chkOptions[i], [this, &options, i](bool on) {
+            const QPointer<SetupTab> alive(this); // the option's save or its prompt runs the event loop
             options.chkOptions_Click(i, on);
-            if (i == CallEngine::CallerIdToPos || i == CallEngine::DtmfOnArrival)
+            if (alive && (i == CallEngine::CallerIdToPos || i == CallEngine::DtmfOnArrival))
                 emit posOptionsChanged();
         });
     }

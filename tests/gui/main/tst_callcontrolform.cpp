@@ -5,6 +5,7 @@
 #include "calls/engine/CallHandling.h"
 #include "core/data/CommonDB.h"
 #include "gui/main/DtmfTab.h"
+#include "support/DatabaseLock.h"
 #include "support/FakeCallControl.h"
 #include "gui/common/FrmWait.h"
 #include "gui/config/FrmAddDTMF.h"
@@ -457,8 +458,43 @@ private slots:
         QCOMPARE(prompter().shown().size(), 1);
     }
 
-    // The check box's own code runs on after its handler, so the window is not deleted under this box;
-    // the PBX goes on reporting meanwhile.
+    // A check box's handler may show a box (the password prompt, or a failure after a wait for a busy
+    // database), which runs the event loop: the window, the check box with it, may be deleted meanwhile.
+    void windowDeletedWhileACheckBoxHandlersBoxIsUp_data()
+    {
+        QTest::addColumn<QString>("checkBox");
+        QTest::addColumn<bool>("databaseBusy");
+        QTest::newRow("password option") << "chkOptions_3" << false;
+        QTest::newRow("TCP/IP option") << "chkOptions_0" << true;
+        QTest::newRow("DTMF option") << "chkOptions_1" << true;
+        QTest::newRow("debug option") << "chkOptions_2" << true;
+        QTest::newRow("CDR option") << "chkOptions_4" << true;
+        QTest::newRow("ring row") << "Ext_3" << true;
+    }
+    void windowDeletedWhileACheckBoxHandlersBoxIsUp()
+    {
+        QFETCH(QString, checkBox);
+        QFETCH(bool, databaseBusy);
+        std::optional<DatabaseLock> writer;
+        if (databaseBusy) {
+            writer.emplace(m_database->folder.databasePath(), DatabaseLock::Kind::Exclusive);
+            QVERIFY(writer->isLocked());
+        }
+        m_form->setTabAvailable(CallControlForm::Setup, true);
+        prompter().queueInput(QStringLiteral("secret"));
+        QPointer<CallControlForm> form(m_form.release());
+        prompter().setNestedLoop(100);
+        prompter().whileNextBoxIsUp([&] { form->deleteLater(); });
+
+        form->findChild<QCheckBox *>(checkBox)->click();
+
+        QTRY_VERIFY(form.isNull());
+        QCOMPARE(prompter().shown().size(), 1);
+        if (checkBox == "chkOptions_3")
+            QVERIFY(PasswordHash::matches(logon().LogonPassword, QStringLiteral("secret")));
+    }
+
+    // The PBX goes on reporting while the password prompt is up.
     void passwordPromptKeepsItsAnswerWhileEventsArrive()
     {
         prompter().queueInput(QStringLiteral("secret"));
