@@ -1,5 +1,6 @@
 #include "core/common/AppContext.h"
 #include "calls/cdr/CdrRecorder.h"
+#include "support/ModelCells.h"
 #include "support/TestContext.h"
 
 #include <QDir>
@@ -74,10 +75,7 @@ private slots:
         QCOMPARE(recorder.list().rowCount(), 1);
         const QStringList expectedRow = {"Stated", "5551", "201", "01/01/1970 00:00:00", durationText, "guid-1",
                                          "answered", codecs, "sub-9"};
-        QStringList row;
-        for (int column = 0; column < recorder.list().columnCount(); ++column)
-            row << recorder.list().index(0, column).data().toString();
-        QCOMPARE(row, expectedRow);
+        QCOMPARE(ModelCells(recorder.list()).value(0), expectedRow);
 
         const QList<QStringList> lines = cdrLogLines();
         QCOMPARE(lines.size(), 1);

@@ -1,6 +1,7 @@
 #include "core/common/AppContext.h"
 #include "core/data/CommonDB.h"
 #include "support/DatabaseLock.h"
+#include "support/ModelCells.h"
 #include "calls/dtmf/DtmfGridModel.h"
 #include "gui/config/FrmAddDTMF.h"
 #include "gui/common/FrmWait.h"
@@ -46,14 +47,7 @@ class FrmAddDTMFTest : public QObject
     {
         DtmfGridModel grid;
         grid.refresh();
-        QList<QStringList> rows;
-        for (int row = 0; row < grid.rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < grid.columnCount(); ++column)
-                cells << grid.index(row, column).data().toString();
-            rows << cells;
-        }
-        return rows;
+        return ModelCells(grid);
     }
 
 private slots:
