@@ -56,10 +56,7 @@ void RingRows::setText(int index, QString RingRow::*field, const QString &text)
 
 void RingRows::setGCount(const QString &count)
 {
-    if (m_gCount == count)
-        return;
     m_gCount = count;
-    emit gCountChanged(count);
 }
 
 int RingRows::selectedCount() const

@@ -65,7 +65,6 @@ public:
 
 signals:
     void rowChanged(int index);
-    void gCountChanged(const QString &count);
     void focusRequested(int index, RingRows::Box box);
 
 private:

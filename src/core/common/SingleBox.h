@@ -14,7 +14,6 @@ class SingleBox
 public:
     // Shows the box unless it is already up; false when it was.
     bool show(const MessageRequest &request);
-    bool isUp() const { return *m_up; }
 
 private:
     std::shared_ptr<bool> m_up = std::make_shared<bool>(false);

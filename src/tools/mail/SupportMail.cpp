@@ -3,6 +3,7 @@
 #include "core/common/AppContext.h"
 #include "core/data/CustomerInfo.h"
 #include "core/registry/ProgramSettings.h"
+#include "platform/mail/MailMessage.h"
 #include "platform/mail/vbSendMail.h"
 
 SupportMailOptions &SupportMailOptions::program()

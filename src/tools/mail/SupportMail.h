@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/mail/MailMessage.h"
-
 #include <QStringList>
 #include <optional>
 

@@ -22,12 +22,6 @@ public:
     // hexadecimal 80040001 read as a signed 32-bit number.
     static constexpr long NotSetError = std::int32_t(0x80040001u);
 
-    // The input and output databases a caller keeps with the copy; CopyData takes its own arguments.
-    void setCatDBIn(DbConnection *database) { m_catDBIn = database; }
-    void setDbOut(DbConnection *database) { m_dbOut = database; }
-    DbConnection *catDBIn() const { return m_catDBIn; }
-    DbConnection *dbOut() const { return m_dbOut; }
-
     // Both connections open. False with lastError() when either is missing or the engine failed; the
     // rows copied before a failure stay in the output.
     bool CopyData(DbConnection *cnIn, DbConnection *cnOut);
@@ -39,7 +33,5 @@ public:
 private:
     bool copyTable(DbConnection &cnIn, DbConnection &cnOut, const QString &table);
 
-    DbConnection *m_catDBIn = nullptr;
-    DbConnection *m_dbOut = nullptr;
     Error m_error;
 };
