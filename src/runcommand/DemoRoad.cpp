@@ -2,6 +2,7 @@
 
 #include "pbxsim/PbxSimProcess.h"
 #include "runcommand/PosTermProcess.h"
+#include "runcommand/ProgramLogs.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,7 +14,6 @@ constexpr int LoginTimeoutMs = 60000;
 constexpr int StepTimeoutMs = 20000;
 // The answering extension picks up a moment after it starts ringing, as a person would.
 constexpr int AnswerAfterMs = 1000;
-constexpr int SettleMs = 1000;
 constexpr qsizetype PlayedShown = 8;
 
 QJsonObject argsOf(const QJsonObject &report)
@@ -37,8 +37,8 @@ void waitUntil(const std::function<bool()> &done, int timeoutMs)
 } // namespace
 
 DemoRoad::DemoRoad(PbxSimProcess &pbx, const SimulatedOffice &office, const QList<PosTermProcess *> &terminals,
-                   std::function<bool()> programRuns)
-    : m_pbx(pbx), m_office(office), m_terminals(terminals), m_programRuns(std::move(programRuns))
+                   const ProgramLogs &logs, std::function<bool()> programRuns)
+    : m_pbx(pbx), m_office(office), m_terminals(terminals), m_logs(logs), m_programRuns(std::move(programRuns))
 {}
 
 bool DemoRoad::check(bool passed, const QString &what)
@@ -151,7 +151,8 @@ bool DemoRoad::run()
                    && argsOf(report).value(QStringLiteral("callerUser")).toString() == FirstCaller;
         },
         0, StepTimeoutMs);
-    waitUntil([] { return false; }, SettleMs);
+    // A loaded machine may take a while to write the record; the program is closed only after it.
+    waitUntil([this] { return m_logs.callRecorded(FirstCaller) || !m_programRuns(); }, StepTimeoutMs);
     return m_passed;
 }
 

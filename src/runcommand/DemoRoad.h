@@ -9,6 +9,7 @@
 #include <optional>
 
 class PbxSimProcess;
+class ProgramLogs;
 class PosTermProcess;
 
 // The demonstration's callers on the main road: the first caller hears the announcements with its place in
@@ -18,9 +19,9 @@ class PosTermProcess;
 class DemoRoad
 {
 public:
-    // `programRuns` tells whether the program is still there to wait for.
+    // `logs` are the program's own; `programRuns` tells whether the program is still there to wait for.
     DemoRoad(PbxSimProcess &pbx, const SimulatedOffice &office, const QList<PosTermProcess *> &terminals,
-             std::function<bool()> programRuns);
+             const ProgramLogs &logs, std::function<bool()> programRuns);
 
     // True once the program has logged in to the PBX and handles the calls to the office's extension.
     static bool hasLoggedIn(const PbxSimProcess &pbx, const SimulatedOffice &office);
@@ -50,6 +51,7 @@ private:
     PbxSimProcess &m_pbx;
     const SimulatedOffice &m_office;
     QList<PosTermProcess *> m_terminals;
+    const ProgramLogs &m_logs;
     std::function<bool()> m_programRuns;
     QString m_firstCall;
     QString m_secondCall;

@@ -1,5 +1,7 @@
 #include "runcommand/ProgramLogs.h"
 
+#include "core/logs/Log.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -37,4 +39,14 @@ QList<std::pair<QString, QStringList>> ProgramLogs::newLines() const
             grown.append({folder.relativeFilePath(path), lines});
     }
     return grown;
+}
+
+bool ProgramLogs::callRecorded(const QString &text) const
+{
+    const QString cdrFolder = QLatin1String(Log::CdrFolderName) + QLatin1Char('/');
+    for (const auto &[file, lines] : newLines()) {
+        if (file.startsWith(cdrFolder) && lines.join(QLatin1Char('\n')).contains(text))
+            return true;
+    }
+    return false;
 }

@@ -16,6 +16,9 @@ public:
     // Each log that gained lines, by its path inside the program folder, with those lines.
     QList<std::pair<QString, QStringList>> newLines() const;
 
+    // True once the CDR log gained a record that holds `text`.
+    bool callRecorded(const QString &text) const;
+
 private:
     QStringList logFiles() const;
 

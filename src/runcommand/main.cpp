@@ -224,7 +224,7 @@ int main(int argc, char *argv[])
         return QCoreApplication::exec();
     }
 
-    DemoRoad road(pbx, office, terminalList, [&program] { return program.state() != QProcess::NotRunning; });
+    DemoRoad road(pbx, office, terminalList, logs, [&program] { return program.state() != QProcess::NotRunning; });
     const bool taken = road.run();
     const bool closed = road.check(closeProgram(program), QStringLiteral("the program closed normally"));
     for (const QString &line : road.account())
