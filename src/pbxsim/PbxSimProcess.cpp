@@ -31,7 +31,7 @@ QString PbxSimProcess::executable()
 bool PbxSimProcess::start(const QStringList &arguments)
 {
     m_process.start(executable(), arguments);
-    if (!m_process.waitForStarted(5000))
+    if (!m_process.waitForStarted(ReadyTimeoutMs))
         return false;
     const auto listening = waitFor([](const QJsonObject &report) {
         return report.value(QStringLiteral("report")).toString() == QLatin1String("listening");

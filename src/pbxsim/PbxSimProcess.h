@@ -31,8 +31,11 @@ public:
     // Like command(), but gives the whole answer.
     std::optional<QJsonObject> commandReport(const QString &line);
 
+    // The PBX starts and answers at once, but a loaded machine may hold it back for seconds.
+    static constexpr int ReadyTimeoutMs = 30000;
+
     // The first report at or after index `from` that matches, waiting up to timeoutMs for it.
-    std::optional<QJsonObject> waitFor(const Match &match, qsizetype from = 0, int timeoutMs = 5000);
+    std::optional<QJsonObject> waitFor(const Match &match, qsizetype from = 0, int timeoutMs = ReadyTimeoutMs);
     // Matches a request report of this op, or an event report of this event name.
     static Match request(const QString &op);
     static Match event(const QString &name);

@@ -6,6 +6,13 @@
 #include <csignal>
 #include <sys/prctl.h>
 
+namespace {
+
+// The terminal starts listening at once, but a loaded machine may hold it back for seconds.
+constexpr int ReadyTimeoutMs = 30000;
+
+} // namespace
+
 PosTermProcess::PosTermProcess(QObject *parent) : QObject(parent)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -31,9 +38,9 @@ QString PosTermProcess::executable()
 bool PosTermProcess::start()
 {
     m_process.start(executable(), {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!m_process.waitForStarted(5000))
+    if (!m_process.waitForStarted(ReadyTimeoutMs))
         return false;
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(ReadyTimeoutMs);
     while (m_port == 0 && !deadline.hasExpired() && m_process.state() == QProcess::Running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     return m_port != 0;
