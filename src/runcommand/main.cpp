@@ -4,6 +4,7 @@
 // closes the program; the exit status says whether the road was taken.
 #include "core/common/TerminationSignals.h"
 #include "core/startup/SingleInstance.h"
+#include "core/startup/start.h"
 #include "pbxsim/PbxSimProcess.h"
 #include "runcommand/DemoRoad.h"
 #include "runcommand/OfficeSettings.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-// The program's own status for a refused second instance.
-constexpr int AlreadyRunning = 2;
 constexpr int ProgramStartMs = 10000;
 constexpr int ProgramCloseMs = 20000;
 constexpr int LoginWatchMs = 100;
@@ -159,7 +158,8 @@ int main(int argc, char *argv[])
     SingleInstance running(executable);
     if (!running.tryAcquire()) {
         fail(QStringLiteral("the program already runs from ") + folder);
-        return AlreadyRunning;
+        // The program's own status for a refused second instance.
+        return *start::ExitStatus(start::Ending::AlreadyRunning);
     }
     running.release();
 
