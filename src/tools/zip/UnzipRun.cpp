@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <sys/stat.h>
@@ -105,7 +106,7 @@ long UnzipRun::testMembers()
         const Member member = describe(static_cast<zip_uint64_t>(index));
         if (member.name.endsWith(QLatin1Char('/')))
             continue;
-        const Read read = readAll(member, [](const char *, qint64) { return true; });
+        const Read read = readAll(member, nullptr);
         if (read == Read::Failed)
             result = UnzipResult::Error;
         else if (read == Read::Whole)
@@ -270,7 +271,7 @@ bool UnzipRun::stage(const Member &member, const QString &staging)
         print(QStringLiteral("error: %1: %2").arg(member.relativePath, file.errorString()));
         return false;
     }
-    const Read read = readAll(member, [&file](const char *data, qint64 size) { return file.write(data, size) == size; });
+    const Read read = readAll(member, &file);
     if (read == Read::LeftOut) {
         file.remove(); // no password for it; the other members go on
         return true;
@@ -350,41 +351,69 @@ LibZip::File UnzipRun::open(const Member &member, bool &leftOut)
     return nullptr;
 }
 
-// Reads the whole member into `sink`. An encrypted member is read whole first: a wrong password can pass
-// the archive's one-byte check and only fail the checksum, and then the password is asked again.
-UnzipRun::Read UnzipRun::readAll(const Member &member, const std::function<bool(const char *, qint64)> &sink)
+// Copies the member in pieces into `file` (none: the member is only checked). A wrong password can pass
+// the archive's one-byte check and only fail the checksum or the size: then the password is asked again and
+// the file starts over.
+UnzipRun::Read UnzipRun::readAll(const Member &member, QFile *file)
 {
     for (int attempt = 0; attempt < PasswordTries; ++attempt) {
         bool leftOut = false;
-        const LibZip::File file = open(member, leftOut);
-        if (!file)
+        const LibZip::File entry = open(member, leftOut);
+        if (!entry)
             return leftOut ? Read::LeftOut : Read::Failed;
-        QByteArray whole;
-        const auto keep = [&](const char *data, qint64 size) {
-            if (!member.encrypted)
-                return sink(data, size);
-            whole.append(data, size);
-            return true;
-        };
-        std::array<char, 64 * 1024> buffer{};
-        zip_int64_t read = 0;
-        while ((read = zip_fread(file.get(), buffer.data(), buffer.size())) > 0) {
-            if (!keep(buffer.data(), read)) {
-                print(QStringLiteral("error: %1: write failed").arg(member.name));
-                return Read::Failed;
-            }
+        if (file && !(file->seek(0) && file->resize(0))) {
+            print(QStringLiteral("error: %1: %2").arg(member.relativePath, file->errorString()));
+            return Read::Failed;
         }
-        if (read == 0)
-            return !member.encrypted || sink(whole.constData(), whole.size()) ? Read::Whole : Read::Failed;
-        zip_error_t *error = zip_file_get_error(file.get());
-        if (!member.encrypted || zip_error_code_zip(error) != ZIP_ER_CRC) {
-            print(QStringLiteral("error: %1: %2").arg(member.name, LibZip::errorText(error)));
+        QString damage;
+        const Read read = copy(member, entry.get(), file, damage);
+        if (read != Read::Damaged)
+            return read;
+        if (!member.encrypted) {
+            print(QStringLiteral("error: %1: %2").arg(member.name, damage));
             return Read::Failed;
         }
         m_password.clear();
     }
     print(QStringLiteral("error: %1: incorrect password").arg(member.name));
     return Read::Failed;
+}
+
+// The data must come to exactly the declared size and pass the checksum, which libzip checks at the end of
+// the data; what runs past the declared size is never written.
+UnzipRun::Read UnzipRun::copy(const Member &member, zip_file_t *entry, QFile *file, QString &damage)
+{
+    std::array<char, 64 * 1024> buffer{};
+    qint64 left = member.size;
+    for (;;) {
+        // Past the declared size one byte more is asked for: it shows data that runs on, or the end.
+        const qint64 wanted = left > 0 ? std::min<qint64>(left, buffer.size()) : 1;
+        const zip_int64_t read = zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(wanted));
+        if (read < 0) {
+            zip_error_t *error = zip_file_get_error(entry);
+            if (zip_error_code_zip(error) == ZIP_ER_CRC) {
+                damage = LibZip::errorText(error);
+                return Read::Damaged;
+            }
+            print(QStringLiteral("error: %1: %2").arg(member.name, LibZip::errorText(error)));
+            return Read::Failed;
+        }
+        if (read == 0 && left > 0) {
+            damage = QStringLiteral("%1 bytes fewer than the %2 declared").arg(left).arg(member.size);
+            return Read::Damaged;
+        }
+        if (read == 0)
+            return Read::Whole;
+        if (left == 0) {
+            damage = QStringLiteral("more data than the %1 bytes declared").arg(member.size);
+            return Read::Damaged;
+        }
+        left -= read;
+        if (file && file->write(buffer.data(), read) != read) {
+            print(QStringLiteral("error: %1: %2").arg(member.relativePath, file->errorString()));
+            return Read::Failed;
+        }
+    }
 }
 
 void UnzipRun::print(const QString &line) const

@@ -3,12 +3,12 @@
 #include "tools/zip/CodeModule.h"
 #include "tools/zip/LibZip.h"
 
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <ctime>
-#include <functional>
 
 // One unpack run over libzip. The members are unpacked into a staging folder inside the target folder
 // first and moved into place only when every one of them came out whole; link members are never made,
@@ -32,7 +32,7 @@ private:
         qint64 size = 0;
         quint32 permissions = 0644;
     };
-    enum class Read { Whole, LeftOut, Failed };
+    enum class Read { Whole, LeftOut, Damaged, Failed };
 
     long listMembers();
     long testMembers();
@@ -45,7 +45,8 @@ private:
     bool stage(const Member &member, const QString &staging);
     bool place(const QString &target, const QString &staging);
     LibZip::File open(const Member &member, bool &leftOut);
-    Read readAll(const Member &member, const std::function<bool(const char *, qint64)> &sink);
+    Read readAll(const Member &member, QFile *file);
+    Read copy(const Member &member, zip_file_t *entry, QFile *file, QString &damage);
     Member describe(zip_uint64_t index) const;
 
     void print(const QString &line) const;

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
 #include "support/ZipArchiveBuilder.h"
@@ -11,7 +12,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
+
+#include <csignal>
+#include <exception>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Setter = void (CGUnzipFiles::*)(bool);
 using Getter = bool (CGUnzipFiles::*)() const;
@@ -32,7 +41,68 @@ QStringList filesBelow(const QString &folder)
     names.sort();
     return names;
 }
+
+// Header fields of a member, at their place in its local header; the central header has them 2 bytes on.
+enum class Field { Checksum = 14, UnpackedSize = 22 };
+
+// Rewrites `field` of `member` in both its headers, as an archive that lies about its member would.
+bool patch(QByteArray &archive, const QByteArray &member, Field field, quint32 value)
+{
+    int patched = 0;
+    const auto patchAfter = [&](const QByteArray &signature, qsizetype nameAt, qsizetype fieldAt) {
+        for (qsizetype at = archive.indexOf(signature); at >= 0; at = archive.indexOf(signature, at + 1)) {
+            if (archive.mid(at + nameAt, member.size()) != member)
+                continue;
+            qToLittleEndian(value, archive.data() + at + fieldAt);
+            ++patched;
+        }
+    };
+    patchAfter("PK\x03\x04", 30, static_cast<qsizetype>(field));
+    patchAfter("PK\x01\x02", 46, static_cast<qsizetype>(field) + 2);
+    return patched == 2;
+}
+
+enum class Limit { AddressSpace, FileSize };
+
+// Runs `work` in a child process that may map at most `headroom` bytes beyond what it holds at the start
+// (or write no file beyond `headroom` bytes); gives the child's exit status, or -1 when it was killed.
+int inChildUnder(Limit limit, qint64 headroom, const std::function<int()> &work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // The child ends as an escaped exception or a crash would end the program, without the test's
+        // crash handler.
+        for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+            std::signal(signal, SIG_DFL);
+        std::set_terminate(std::abort);
+        std::unique_ptr<FileSizeLimit> fileSize;
+        if (limit == Limit::FileSize) {
+            fileSize = std::make_unique<FileSizeLimit>(headroom);
+        } else {
+            QFile status("/proc/self/status");
+            qint64 mapped = -1;
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &line : status.readAll().split('\n')) {
+                    if (line.startsWith("VmSize:"))
+                        mapped = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+                }
+            }
+            const rlimit bound{rlim_t(mapped + headroom), rlim_t(mapped + headroom)};
+            if (mapped < 0 || setrlimit(RLIMIT_AS, &bound) != 0)
+                _exit(120);
+        }
+        const auto run = [&]() noexcept { return work(); };
+        _exit(run());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(Field)
+Q_DECLARE_METATYPE(Limit)
 
 class TestUnzipFiles : public QObject
 {
@@ -266,6 +336,79 @@ private slots:
         QCOMPARE(content(target() + "/first.txt"), QByteArray("old"));
         QCOMPARE(filesBelow(target()), QStringList{"first.txt"});
         QVERIFY(unzip.GetLastMessage().contains("second.txt"));
+    }
+
+    // A member whose data does not come out as its headers declare is damaged: none of it is placed.
+    void aMemberThatLiesAboutItselfIsDamaged_data()
+    {
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<quint32>("value");
+        QTest::newRow("data runs past the declared size") << Field::UnpackedSize << 1000u;
+        QTest::newRow("data ends before the declared size") << Field::UnpackedSize << 300000u;
+        QTest::newRow("checksum does not match") << Field::Checksum << 0x12345678u;
+    }
+    void aMemberThatLiesAboutItselfIsDamaged()
+    {
+        QFETCH(Field, field);
+        QFETCH(quint32, value);
+        QVERIFY(ZipArchiveBuilder(path("true.zip"))
+                    .file("first.txt", "first")
+                    .file("big.bin", QByteArray(200000, 'x'))
+                    .close());
+        QByteArray archive = content(path("true.zip"));
+        QVERIFY(patch(archive, "big.bin", field, value));
+        QVERIFY(write(path("lying.zip"), archive));
+        QVERIFY(write(target() + "/first.txt", "old"));
+
+        CGUnzipFiles unzip;
+        QCOMPARE(unzip.Unzip(path("lying.zip"), target()), CodeModule::UnzipResult::Error);
+        QCOMPARE(filesBelow(target()), QStringList{"first.txt"});
+        QCOMPARE(content(target() + "/first.txt"), QByteArray("old"));
+        QVERIFY2(unzip.GetLastMessage().startsWith("error: big.bin: "), qPrintable(unzip.GetLastMessage()));
+
+        unzip.setTestZip(true);
+        QCOMPARE(unzip.Unzip(), CodeModule::UnzipResult::Error);
+    }
+
+    // A big member, encrypted or not, goes through in pieces: neither the room in memory nor a failed
+    // write leaves a staging folder behind.
+    void bigMembersAreUnpackedInPieces_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<Limit>("limit");
+        QTest::addColumn<int>("result");
+        QTest::newRow("encrypted, 64 MB of memory") << true << Limit::AddressSpace << 0;
+        QTest::newRow("plain, 64 MB of memory") << false << Limit::AddressSpace << 0;
+        QTest::newRow("encrypted, files up to 1 MB") << true << Limit::FileSize << 2;
+    }
+    void bigMembersAreUnpackedInPieces()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's shadow memory does not fit under an address-space limit");
+#endif
+        QFETCH(bool, encrypted);
+        QFETCH(Limit, limit);
+        QFETCH(int, result);
+        constexpr qint64 Size = 128 * 1024 * 1024;
+        QFile big(path("src/big.bin"));
+        QVERIFY(QDir().mkpath(path("src")));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(Size)); // sparse: takes no room
+        big.close();
+        QStringList arguments{"-q", path("big.zip"), "big.bin"};
+        if (encrypted)
+            arguments = QStringList{"-P", "s3cret"} + arguments;
+        QVERIFY(infoZip(path("src"), arguments));
+        QVERIFY(big.remove());
+        QVERIFY(write(target() + "/big.bin", "old"));
+        m_context->prompter->queueInput(QString("s3cret"));
+
+        const int status = inChildUnder(limit, limit == Limit::AddressSpace ? 64 * 1024 * 1024 : 1024 * 1024, [&] {
+            CGUnzipFiles unzip;
+            return static_cast<int>(unzip.Unzip(path("big.zip"), target()));
+        });
+        QCOMPARE(filesBelow(target()), QStringList{"big.bin"});
+        QCOMPARE(status, result);
+        QCOMPARE(QFileInfo(target() + "/big.bin").size(), result == 0 ? Size : 3);
     }
 
     void notAnArchive_data()
