@@ -289,6 +289,8 @@ void WebUpdate::InstallUpdate(const QByteArray &signature)
     unzip.setExtractDir(AppContext::instance().programFolder() + QLatin1Char('/'));
     unzip.setHonorDirectories(false);
     unzip.setOverWriteFiles(true);
+    // Part of a new build next to part of the old one would leave a program that neither version is.
+    unzip.setAllOrNothing(true);
     long result = 0;
     try {
         result = unzip.Unzip(QString(), QString());

@@ -40,6 +40,7 @@ long CGUnzipFiles::Unzip(const QString &zipName, const QString &extractDir)
         options.Verbose = static_cast<int>(m_verbose);
         options.CaseSensitive = static_cast<int>(m_caseSensitive);
         options.Privilege = shortValue(m_privilege);
+        options.AllOrNothing = static_cast<int>(m_allOrNothing);
         return CodeModule::VBUnzip(m_zipFileName, m_extractDir, options);
     } catch (ZipError &error) {
         error.source = Source;

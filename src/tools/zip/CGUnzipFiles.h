@@ -41,6 +41,9 @@ public:
     void setZipFileName(const QString &value) { m_zipFileName = value; }
     QString ExtractDir() const { return m_extractDir; }
     void setExtractDir(const QString &value) { m_extractDir = value; }
+    // True: the members are placed only when every one of them came out whole; otherwise none is.
+    bool AllOrNothing() const { return m_allOrNothing == 1; }
+    void setAllOrNothing(bool value) { m_allOrNothing = value ? 1 : 0; }
 
     // Non-empty arguments replace ZipFileName and ExtractDir first. The result is the unpack run's (0:
     // success). Throws ZipError (source "CGUnZipFiles::Unzip"), for example an overflow when MessageLevel,
@@ -68,4 +71,5 @@ private:
     long m_privilege = 0;
     QString m_zipFileName;
     QString m_extractDir;
+    long m_allOrNothing = 0;
 };

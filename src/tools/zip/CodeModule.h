@@ -21,7 +21,9 @@ SharedMessages &shared();
 namespace UnzipResult {
 inline constexpr long Ok = 0;
 inline constexpr long Warning = 1;      // some members were left out (refused names, links, no password)
-inline constexpr long Error = 2;        // a member could not be read or written: nothing was placed
+                                        // and the others placed
+inline constexpr long Error = 2;        // a member could not be read or written, or one was left out of an
+                                        // all-or-nothing run: nothing was placed
 inline constexpr long NoArchive = 9;    // the archive is missing or is no zip archive
 inline constexpr long DiskFull = 50;    // not enough free space for the unpacked members
 inline constexpr long Cancelled = 80;   // the service callback asked to stop
@@ -54,6 +56,8 @@ struct UnzipOptions
     int Verbose = 0;           // 13
     int CaseSensitive = 1;     // 14
     int Privilege = 0;         // 15
+    // Beyond the fifteen places: 1 places nothing unless every member came out whole.
+    int AllOrNothing = 0;
 };
 
 // The flags of a pack run. Over libzip these act: LeaveOutFolderNames, RecurseFolders, Update, and Encrypt,

@@ -138,6 +138,10 @@ long UnzipRun::unpack()
         if (!member.folder && !stage(member, staging.path()))
             return UnzipResult::Error;
     }
+    if (m_warned && m_options.AllOrNothing) {
+        print(QStringLiteral("error: %1 did not come out whole; nothing was placed").arg(m_zipFileName));
+        return UnzipResult::Error;
+    }
     if (!place(target, staging.path()))
         return UnzipResult::Error;
     return m_warned ? UnzipResult::Warning : UnzipResult::Ok;

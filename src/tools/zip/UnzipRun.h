@@ -11,7 +11,8 @@
 #include <ctime>
 
 // One unpack run over libzip. The members are unpacked into a staging folder inside the target folder
-// first and moved into place only when every one of them came out whole; link members are never made,
+// first and moved into place only when every one of them came out whole (asked for all or nothing, also
+// only when none was left out); link members are never made,
 // links in the target folder are never written through, and execute bits come only from members made on
 // Unix.
 class UnzipRun

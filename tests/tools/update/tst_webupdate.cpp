@@ -5,6 +5,7 @@
 #include "support/TestAuthority.h"
 #include "support/TestFiles.h"
 #include "support/TestUpdateSite.h"
+#include "support/ZipArchiveBuilder.h"
 #include "tools/update/UpdateSignature.h"
 #include "tools/update/WebUpdate.h"
 
@@ -19,6 +20,17 @@ Q_DECLARE_METATYPE(TestUpdateSite::Signature)
 namespace {
 const QByteArray NewBuild = "the new build";
 const TestUpdateSite::Members GoodMembers{{"Fenlo.exe", NewBuild}, {"docs\\readme.txt", "read me"}};
+
+// The good members and a link beside them.
+QByteArray archiveWithALink()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Fenlo.zip");
+    ZipArchiveBuilder builder(path);
+    for (const auto &[name, member] : GoodMembers)
+        builder.file(name, member, 0, ZIP_OPSYS_DOS);
+    return builder.link("Fenlo.lnk", "/etc/passwd").close() ? content(path) : QByteArray();
+}
 } // namespace
 
 class WebUpdateTest : public QObject
@@ -223,6 +235,13 @@ private slots:
                                       << UpdateSignature::refusalText(UpdateSignature::Check::Missing);
         QTest::newRow("corrupt archive") << QByteArray("PK\x03\x04 but nothing more")
                                          << TestUpdateSite::Signature::Right << "error: cannot open zipfile";
+        // An archive that does not come out whole places none of its members.
+        QTest::newRow("a link member") << archiveWithALink() << TestUpdateSite::Signature::Right
+                                       << "warning: Fenlo.lnk: a link is not unpacked";
+        QTest::newRow("a \"..\" member") << TestUpdateSite::archive(GoodMembers
+                                                                    + TestUpdateSite::Members{{"docs\\..", "up"}})
+                                         << TestUpdateSite::Signature::Right
+                                         << "warning: docs\\..: the name leads outside the folder";
     }
     void refusedOrFailedInstall()
     {
@@ -239,6 +258,7 @@ private slots:
         QCOMPARE(prompter().shown().last().icon, Prompt::Icon::Exclamation);
         // Nothing unpacked, nothing started; the archive stays for a look.
         QVERIFY(!QFileInfo::exists(programFile("Fenlo.exe")));
+        QVERIFY(!QFileInfo::exists(programFile("readme.txt")));
         QCOMPARE(content(programFile("Updates/Fenlo.zip")), archive);
         QCOMPARE(m_calls, QStringList{"endProgram"});
         QVERIFY(m_launcher->starts.isEmpty());

@@ -143,6 +143,7 @@ private slots:
         QVERIFY(unzip.CaseSensitive());
         QVERIFY(!unzip.PromptOverwrite());
         QVERIFY(!unzip.TestZip());
+        QVERIFY(!unzip.AllOrNothing());
         QVERIFY(unzip.ZipFileName().isEmpty());
         QVERIFY(unzip.ExtractDir().isEmpty());
     }
@@ -163,6 +164,7 @@ private slots:
         QTest::newRow("ConvertCRtoCRLF") << &CGUnzipFiles::setConvertCRtoCRLF << &CGUnzipFiles::ConvertCRtoCRLF;
         QTest::newRow("Verbose") << &CGUnzipFiles::setVerbose << &CGUnzipFiles::Verbose;
         QTest::newRow("CaseSensitive") << &CGUnzipFiles::setCaseSensitive << &CGUnzipFiles::CaseSensitive;
+        QTest::newRow("AllOrNothing") << &CGUnzipFiles::setAllOrNothing << &CGUnzipFiles::AllOrNothing;
     }
     void booleanPropertiesRoundTrip()
     {
@@ -409,6 +411,59 @@ private slots:
         QCOMPARE(filesBelow(target()), QStringList{"big.bin"});
         QCOMPARE(status, result);
         QCOMPARE(QFileInfo(target() + "/big.bin").size(), result == 0 ? Size : 3);
+    }
+
+    // Asked for all or nothing, a run that leaves out any member places none of them.
+    void allOrNothing_data()
+    {
+        QTest::addColumn<QString>("leftOut");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a link") << "link"
+                                << "warning: link: a link is not unpacked";
+        QTest::newRow("a name that leads outside") << "../up.txt"
+                                                   << "warning: ../up.txt: the name leads outside";
+        QTest::newRow("a folder in the way") << "in the way"
+                                             << "warning: in the way: a folder stands in the way";
+        QTest::newRow("no password") << "locked.txt"
+                                     << "skipping: locked.txt  incorrect password or none given";
+    }
+    void allOrNothing()
+    {
+        QFETCH(QString, leftOut);
+        QFETCH(QString, why);
+        if (leftOut == "locked.txt") {
+            const QString source = path("src");
+            QVERIFY(write(source + "/first.txt", "new"));
+            QVERIFY(write(source + "/locked.txt", "secret"));
+            QVERIFY(infoZip(source, {"-q", path("a.zip"), "first.txt"}));
+            QVERIFY(infoZip(source, {"-q", "-P", "s3cret", path("a.zip"), "locked.txt"}));
+            m_context->prompter->queueInput(QString());
+            m_context->prompter->queueInput(QString());
+        } else {
+            ZipArchiveBuilder archive(path("a.zip"));
+            archive.file("first.txt", "new");
+            if (leftOut == "link")
+                archive.link(leftOut, "/etc/passwd");
+            else
+                archive.file(leftOut, "left out");
+            QVERIFY(archive.close());
+        }
+        QVERIFY(write(target() + "/first.txt", "old"));
+        QVERIFY(QDir().mkpath(target() + "/in the way"));
+
+        CGUnzipFiles unzip;
+        unzip.setAllOrNothing(true);
+        QCOMPARE(unzip.Unzip(path("a.zip"), target()), CodeModule::UnzipResult::Error);
+        QCOMPARE(filesBelow(target()), (QStringList{"first.txt", "in the way"}));
+        QCOMPARE(content(target() + "/first.txt"), QByteArray("old"));
+        const QString message = unzip.GetLastMessage();
+        QVERIFY2(message.startsWith(why), qPrintable(message));
+        QVERIFY2(message.endsWith(path("a.zip") + " did not come out whole; nothing was placed\n"),
+                 qPrintable(message));
+
+        unzip.setAllOrNothing(false);
+        QCOMPARE(unzip.Unzip(), CodeModule::UnzipResult::Warning);
+        QCOMPARE(content(target() + "/first.txt"), QByteArray("new"));
     }
 
     void notAnArchive_data()
