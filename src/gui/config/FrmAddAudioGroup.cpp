@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -68,7 +69,14 @@ FrmAddAudioGroup::FrmAddAudioGroup(QWidget *parent) : QDialog(parent), m_groups(
     dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     dxDBGrid1->horizontalHeader()->setStretchLastSection(true);
     dxDBGrid1->verticalHeader()->hide();
+    // Room for the two columns that show ("Order" and "File"), however narrow the window is made.
+    dxDBGrid1->setMinimumWidth(2 * dxDBGrid1->horizontalHeader()->defaultSectionSize() + 2 * dxDBGrid1->frameWidth()
+                               + dxDBGrid1->verticalScrollBar()->sizeHint().width());
     m_gridArea = new QWidget;
+    // The window is sized before a group is chosen: the hidden grid keeps its room.
+    QSizePolicy gridPolicy = m_gridArea->sizePolicy();
+    gridPolicy.setRetainSizeWhenHidden(true);
+    m_gridArea->setSizePolicy(gridPolicy);
     auto *grid = new QVBoxLayout(m_gridArea);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);

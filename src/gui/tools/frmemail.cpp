@@ -142,7 +142,7 @@ QWidget *frmemail::buildOptions()
     form->addRow(cboPriority);
     form->addRow(QStringLiteral("Username:"), txtUserName);
     form->addRow(QStringLiteral("Password:"), txtPassword);
-    fraOptions->setFixedHeight(OptionsClosedHeight);
+    setOptionsHeight(OptionsClosedHeight);
 
     SupportMailOptions &options = SupportMailOptions::program();
     connect(ckLogin, &QCheckBox::toggled, this, &frmemail::ckLogin_Click);
@@ -212,9 +212,15 @@ void frmemail::ckLogin_Click()
 {
     SupportMailOptions::program().login = ckLogin->isChecked();
     if (ckLogin->isChecked())
-        fraOptions->setFixedHeight(OptionsOpenHeight);
+        setOptionsHeight(OptionsOpenHeight);
     else if (!ckPopLogin->isChecked())
-        fraOptions->setFixedHeight(OptionsClosedHeight);
+        setOptionsHeight(OptionsClosedHeight);
+}
+
+void frmemail::setOptionsHeight(int height)
+{
+    // A frame too low for its options would squeeze them: it grows to what they need.
+    fraOptions->setFixedHeight(qMax(height, fraOptions->minimumSizeHint().height()));
 }
 
 void frmemail::cboPriority_Click(int position)

@@ -48,7 +48,7 @@ public:
     QComboBox *cboPriority;
     QLineEdit *txtUserName, *txtPassword;
 
-    // The option frame's heights, in pixels (3555 and 2475 twips).
+    // The option frame's heights, in pixels (3555 and 2475 twips), where they hold its options.
     static constexpr int OptionsOpenHeight = 237;
     static constexpr int OptionsClosedHeight = 165;
 
@@ -64,6 +64,7 @@ private:
     void cmdBrowse_Click();
     void cmdReset_Click();
     void ckLogin_Click();
+    void setOptionsHeight(int height);
     void cboPriority_Click(int position);
     void poSendMail_Progress(int percent);
     void poSendMail_Status(const QString &text);

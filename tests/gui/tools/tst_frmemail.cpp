@@ -77,7 +77,9 @@ private slots:
         QCOMPARE(m_window->txtSubject->text(), "Tips & Suggestions");
         QCOMPARE(m_window->lblProgress->text(), QString());
         QCOMPARE(m_window->cboPriority->count(), 0);
-        QCOMPARE(m_window->fraOptions->height(), frmemail::OptionsClosedHeight);
+        // Closed, yet high enough for every option it holds.
+        QVERIFY(m_window->fraOptions->height() < frmemail::OptionsOpenHeight);
+        QVERIFY(m_window->fraOptions->height() >= m_window->fraOptions->minimumSizeHint().height());
         QCOMPARE(frmemail::showProgramInstance(), m_window.data()); // one instance
     }
 
