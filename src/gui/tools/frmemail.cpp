@@ -145,6 +145,8 @@ QWidget *frmemail::buildOptions()
     setOptionsHeight(OptionsClosedHeight);
 
     SupportMailOptions &options = SupportMailOptions::program();
+    // The receipt flag outlives the window and decides the next message, so its box shows it.
+    ckReceipt->setChecked(options.receipt);
     connect(ckLogin, &QCheckBox::toggled, this, &frmemail::ckLogin_Click);
     connect(ckHtml, &QCheckBox::toggled, this, [&options](bool ticked) { options.html = ticked; });
     connect(ckReceipt, &QCheckBox::toggled, this, [&options](bool ticked) { options.receipt = ticked; });

@@ -47,6 +47,14 @@ class FrmEmailTest : public QObject
         file.setValue("Mail/Account", options.username);
     }
 
+    void sendAndWait()
+    {
+        const qsizetype sent = m_server->received().size();
+        QTest::mouseClick(m_window->cmdSend, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->cmdSend->isEnabled(), 20000);
+        QCOMPARE(m_server->received().size(), sent + 1);
+    }
+
 private slots:
     void initTestCase() { WindowHooks::install(std::make_shared<QtWindowHooks>()); }
 
@@ -207,11 +215,32 @@ private slots:
         QTRY_VERIFY(!m_window);
 
         m_window = frmemail::showProgramInstance();
-        QVERIFY(!m_window->ckReceipt->isChecked());
+        QVERIFY(m_window->ckReceipt->isChecked()); // the one option that reaches a message shows its value
         const SupportMailOptions &options = SupportMailOptions::program();
         QVERIFY(!options.login);
         QVERIFY(options.html);
         QVERIFY(options.receipt);
+    }
+
+    void theReceiptBoxDecidesTheMessagesAfterReopening()
+    {
+        startServer();
+        m_window->ckReceipt->setChecked(true);
+        m_window->close();
+        QTRY_VERIFY(!m_window);
+        m_window = frmemail::showProgramInstance();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+        sendAndWait();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_server->received().constLast().hasHeader("Disposition-Notification-To"),
+                 m_window->ckReceipt->isChecked());
+        m_window->ckReceipt->setChecked(false);
+        sendAndWait();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!m_server->received().constLast().hasHeader("Disposition-Notification-To"));
     }
 
     void thePriorityBoxTakesOnlyTheArrowKeys()
