@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -140,8 +141,11 @@ QWidget *FrmWizard::buildCustomerPage()
             grid->addWidget(new QLabel(QStringLiteral("*")), i, 2);
     }
     const int below = int(Cust.size());
-    grid->addWidget(new QLabel(QStringLiteral("*")), below, 2);
-    grid->addWidget(new QLabel(QStringLiteral("= Fields that must be field out")), below, 1);
+    auto *legend = new QHBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("*")));
+    legend->addWidget(new QLabel(QStringLiteral("= Fields that must be field out")));
+    legend->addStretch();
+    grid->addLayout(legend, below, 1);
     DF = named<QComboBox>(QStringLiteral("DF"));
     DF->setEditable(true);
     DF->addItems({QStringLiteral("dd/MM/yyyy"), QStringLiteral("MM/dd/yyyy")});

@@ -94,6 +94,25 @@ private slots:
         QVERIFY(!AppContext::instance().Logon.SettingsChanged); // nothing to fill from an empty folder
     }
 
+    void theLegendReadsStarFirst()
+    {
+        m_window->SSTab1->setCurrentIndex(SetupWizard::CustomerPage);
+        QWidget *page = m_window->SSTab1->currentWidget();
+        const auto placed = [page](const QLabel *label) { return QRect(label->mapTo(page, QPoint()), label->size()); };
+        const QList<QLabel *> labels = page->findChildren<QLabel *>();
+        const auto legend = std::find_if(labels.begin(), labels.end(), [](const QLabel *label) {
+            return label->text() == "= Fields that must be field out";
+        });
+        QVERIFY(legend != labels.end());
+        const QRect text = placed(*legend);
+        const auto star = std::find_if(labels.begin(), labels.end(), [&](const QLabel *label) {
+            const QRect place = placed(label);
+            return label->text() == "*" && place.top() < text.bottom() && text.top() < place.bottom();
+        });
+        QVERIFY(star != labels.end()); // on the legend's line
+        QVERIFY(placed(*star).right() < text.left());
+    }
+
     void aSupplierPageOnlyVisitedIsWrittenWhenLeft()
     {
         const QString file = AppContext::instance().programFile(SupplierFile::FileName);
