@@ -5,8 +5,8 @@
 
 void ClsDbErrHandler::CycleErrorMessage(long number, const QString &description)
 {
-    ++m_errCount;
-    m_message = QStringLiteral("TRY# ") + BasicText::Str(m_errCount) + QStringLiteral("  ")
-                + BasicText::Str(number) + QLatin1Char(' ') + description;
+    setErrCount(ErrCount() + 1);
+    m_message = QStringLiteral("TRY# ") + BasicText::Str(ErrCount()) + QStringLiteral("  ") + BasicText::Str(number)
+                + QLatin1Char(' ') + description;
     Log::WriteLog(m_message + QLatin1Char(' ') + m_procedureLabel);
 }

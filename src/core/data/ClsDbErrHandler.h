@@ -8,6 +8,7 @@ class ClsDbErrHandler
 {
 public:
     long ErrCount() const { return m_errCount; }
+    void setErrCount(long count) { m_errCount = count; }
     bool InTransaction() const { return m_inTransaction; }
     void setInTransaction(bool inTransaction) { m_inTransaction = inTransaction; }
     bool DbOpening() const { return m_dbOpening; }

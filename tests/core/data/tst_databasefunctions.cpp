@@ -136,6 +136,16 @@ private slots:
         QCOMPARE(folder().generalLogTexts().constFirst(), expected + QStringLiteral(" Form (FrmAddDTMF)   Sub (BtnOk_Click) "));
         QCOMPARE(folder().generalLogTexts().size(), 2);
     }
+
+    void errorHandlerCountsOnFromASetCount()
+    {
+        ClsDbErrHandler handler;
+        handler.setErrCount(9);
+        QCOMPARE(handler.ErrCount(), 9L);
+        handler.CycleErrorMessage(5, QStringLiteral("database is locked"));
+        QCOMPARE(handler.ErrCount(), 10L);
+        QCOMPARE(handler.message(), QStringLiteral("TRY#  10   5 database is locked"));
+    }
 };
 
 QTEST_MAIN(DatabaseFunctionsTest)

@@ -1,6 +1,8 @@
 #include "core/data/ClsDbErrHandler.h"
 #include "core/data/CommonDB.h"
 #include "core/data/RowWriter.h"
+#include "support/DatabaseLock.h"
+#include "support/RecordedWindows.h"
 #include "support/TempSettingsDatabase.h"
 
 #include <QtTest>
@@ -45,6 +47,19 @@ private slots:
         QCOMPARE(errors.ErrCount(), 1L);
         QCOMPARE(rows(QStringLiteral("WavGroup")), 2L);
         QCOMPARE(rows(QStringLiteral("WavDirectory")), 2L);
+    }
+
+    // Failures counted before the write (a failed id lookup) use up its tries.
+    void aCountSetBeforeTheWriteLeavesOnlyTheRestOfTheTries()
+    {
+        DatabaseLock lock(m_database->folder.databasePath(), DatabaseLock::Kind::Exclusive);
+        QVERIFY(lock.isLocked());
+        RecordedWindows waits;
+        ClsDbErrHandler errors;
+        errors.setErrCount(8);
+        QVERIFY(!RowWriter::Write({{QStringLiteral("Delete * from [WavGroup] where [WavFileID] = ?;"), {1}}}, errors));
+        QCOMPARE(errors.ErrCount(), 10L);
+        QCOMPARE(waits.waitCount(), 1);
     }
 };
 
