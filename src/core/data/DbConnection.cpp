@@ -48,7 +48,11 @@ bool DbConnection::firstValue(const QString &statement, const QVariantList &valu
     QSqlQuery query(m_database);
     if (!run(query, statement, values))
         return false;
-    value = query.next() && !query.isNull(0) ? query.value(0) : QVariant();
+    if (!query.next()) {
+        value = QVariant();
+        return fetchedAll(query);
+    }
+    value = query.isNull(0) ? QVariant() : query.value(0);
     return true;
 }
 
@@ -60,7 +64,7 @@ bool DbConnection::countRows(const QString &statement, const QVariantList &value
     count = 0;
     while (query.next())
         ++count;
-    return true;
+    return fetchedAll(query);
 }
 
 bool DbConnection::allRows(const QString &statement, const QVariantList &values, QList<QVariantList> &rows)
@@ -77,7 +81,7 @@ bool DbConnection::allRows(const QString &statement, const QVariantList &values,
             row.append(query.value(column));
         rows.append(row);
     }
-    return true;
+    return fetchedAll(query);
 }
 
 bool DbConnection::execute(const QString &statement, const QVariantList &values)
@@ -94,9 +98,9 @@ bool DbConnection::eachRow(const QString &statement, const QVariantList &values,
         return false;
     while (query.next()) {
         if (!visit(query.record()))
-            break;
+            return true;
     }
-    return true;
+    return fetchedAll(query);
 }
 
 QStringList DbConnection::tableNames() const
@@ -147,6 +151,16 @@ bool DbConnection::run(QSqlQuery &query, const QString &statement, const QVarian
     if (!ok)
         setError(query.lastError());
     return ok;
+}
+
+bool DbConnection::fetchedAll(const QSqlQuery &query)
+{
+    // The driver ends the rows the same way when a fetch fails (a damaged file, a lock, an I/O error) as
+    // after the last row; only the query's error tells the two apart.
+    if (!query.lastError().isValid())
+        return true;
+    setError(query.lastError());
+    return false;
 }
 
 void DbConnection::setError(const QSqlError &error)

@@ -25,14 +25,16 @@ public:
 
     bool open();
 
+    // Each read is false, with the error in lastError(), when its statement or a fetch of its rows failed.
+
     // The first column of the first row; a null QVariant when there is no row or the field is Null.
     bool firstValue(const QString &statement, const QVariantList &values, QVariant &value);
     bool countRows(const QString &statement, const QVariantList &values, long &count);
     // Every row, each as its column values in order.
     bool allRows(const QString &statement, const QVariantList &values, QList<QVariantList> &rows);
     bool execute(const QString &statement, const QVariantList &values);
-    // Hands each row, with its field names, to `visit` until it returns false. False when the statement
-    // failed; the caller's own failure inside `visit` is the caller's to keep.
+    // Hands each row, with its field names, to `visit` until it returns false. False when the statement or
+    // a fetch failed; the caller's own failure inside `visit` is the caller's to keep.
     bool eachRow(const QString &statement, const QVariantList &values,
                  const std::function<bool(const QSqlRecord &row)> &visit);
     // The user tables, in the order of the driver's catalog; the engine's own tables are left out.
@@ -47,6 +49,8 @@ public:
 
 private:
     bool run(QSqlQuery &query, const QString &statement, const QVariantList &values);
+    // False when the last fetch of the query failed rather than found no more rows.
+    bool fetchedAll(const QSqlQuery &query);
     void setError(const QSqlError &error);
 
     QString m_name;

@@ -1,7 +1,9 @@
 #include "core/common/AppContext.h"
 #include "core/data/CommonDB.h"
 #include "core/data/DatabaseFunctions.h"
+#include "support/DamagedTable.h"
 #include "support/DatabaseLock.h"
+#include "support/DirectDatabase.h"
 #include "core/data/DbConnection.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDataSource.h"
@@ -199,6 +201,46 @@ private slots:
         QCOMPARE(box.title, AppContext::instance().AppTitle);
         QCOMPARE(box.icon, Prompt::Icon::Critical);
         QCOMPARE(log(), QStringList{message + logSuffix});
+    }
+
+    // A read that fails part way, after its statement ran, is a failure like a bad statement: a box, a log
+    // line and the neutral result, never what was read before the damage.
+    void failedFetchGivesUpWithItsBox_data()
+    {
+        QTest::addColumn<Procedure>("procedure");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("DLookup") << Procedure::DLookup << "DLookup";
+        QTest::newRow("DlookupString") << Procedure::DlookupString << "DlookupString";
+        QTest::newRow("DCount") << Procedure::DCount << "DCount";
+    }
+    void failedFetchGivesUpWithItsBox()
+    {
+        QFETCH(Procedure, procedure);
+        QFETCH(QString, name);
+        // The view's first row is the table's last, in the damaged pages.
+        QCOMPARE(DirectDatabase(m_folder->databasePath())
+                     .run({QStringLiteral("CREATE VIEW [Damaged last] AS SELECT * FROM [Damaged] ORDER BY [ID] DESC")}),
+                 QString());
+        QCOMPARE(DamagedTable::add(m_folder->databasePath(), QStringLiteral("Damaged")), QString());
+        AppContext::instance().ConnectString = DamagedTable::fetchingConnectString(m_folder->databasePath());
+        const QString field = QStringLiteral("Text");
+        const QString last = QStringLiteral("Damaged last");
+        RecordedWindows waits;
+        switch (procedure) {
+        case Procedure::DLookup: QVERIFY(CommonDB::DLookup(field, last, false).isNull()); break;
+        case Procedure::DlookupString:
+            QCOMPARE(CommonDB::DlookupString(field, last, QString(), QString(), false), QString());
+            break;
+        default: QCOMPARE(CommonDB::DCount(field, QStringLiteral("Damaged"), QString(), QVariant(), false), 0L); break;
+        }
+        QCOMPARE(waits.waitCount(), 0);
+        QCOMPARE(prompter().shown().size(), 1);
+        const QString message = QStringLiteral("Module (CommonDB) Function (%1)  11 ").arg(name);
+        QVERIFY2(prompter().texts().constFirst().startsWith(message), qPrintable(prompter().texts().constFirst()));
+        QVERIFY2(prompter().texts().constFirst().contains(QStringLiteral("malformed")),
+                 qPrintable(prompter().texts().constFirst()));
+        QCOMPARE(log().size(), 1);
+        QVERIFY(log().constFirst().startsWith(message));
     }
 
     void unreachableDatabaseWaitsThenGivesUp_data()

@@ -1,5 +1,6 @@
 #include "core/common/AppContext.h"
 #include "core/data/DbConnection.h"
+#include "support/DamagedTable.h"
 #include "support/DirectDatabase.h"
 #include "support/TempProgramFolder.h"
 #include "tools/maintenance/cCopyDataADO.h"
@@ -83,6 +84,25 @@ private slots:
         QVERIFY2(copy.lastError().description.contains(QStringLiteral("Gone")), qPrintable(copy.lastError().description));
         QCOMPARE(rowsOf(out(), QStringLiteral("SELECT [ID] FROM [A first]")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         QCOMPARE(rowsOf(out(), QStringLiteral("SELECT [ID] FROM [B second]")), QStringList());
+    }
+
+    // A read of the input that fails part way is the copy's error, not the end of the table.
+    void aFailedReadOfTheInputStopsTheCopy()
+    {
+        QCOMPARE(DamagedTable::add(in(), QStringLiteral("Big")), QString());
+        QCOMPARE(runOn(out(), {QStringLiteral("CREATE TABLE [Big] ([ID] INTEGER, [Text] TEXT)")}), QString());
+        DbConnection input(DamagedTable::fetchingConnectString(in()));
+        DbConnection output(SqlitePrefix + out());
+        QVERIFY(input.open() && output.open());
+
+        cCopyDataADO copy;
+        QVERIFY(!copy.CopyData(&input, &output));
+        QCOMPARE(copy.lastError().number, 11L);
+        QCOMPARE(copy.lastError().source, QStringLiteral("cCopyDataDAO:CopyData"));
+        QVERIFY2(copy.lastError().description.contains(QStringLiteral("malformed")),
+                 qPrintable(copy.lastError().description));
+        const int copied = rowsOf(out(), QStringLiteral("SELECT count(*) FROM [Big]")).constFirst().toInt();
+        QVERIFY(copied > 0 && copied < DamagedTable::Rows);
     }
 
     void anEmptyDatabaseCopiesNothing()
