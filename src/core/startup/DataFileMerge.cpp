@@ -17,6 +17,8 @@ namespace {
 // The tables whose rows ship with the file and that the program never writes.
 const QSet<QString> ReadOnlyTables = {QStringLiteral("functions"), QStringLiteral("weekdaynames")};
 
+using SchemaObjects = QMap<QString, std::pair<QString, QString>>;
+
 struct Column
 {
     QString name;
@@ -36,10 +38,18 @@ QString quoted(const QSqlDatabase &database, const QString &name)
     return database.driver()->escapeIdentifier(name, QSqlDriver::TableName);
 }
 
-// Name -> creating statement of every table or view of a file, keyed by the lower-case name.
-QMap<QString, std::pair<QString, QString>> schemaObjects(const QSqlDatabase &database, const QString &type)
+// Whether the query ran and gave all its rows: a fetch that fails ends the rows as the last one does.
+bool readWhole(const QSqlQuery &query, QString &failure)
 {
-    QMap<QString, std::pair<QString, QString>> objects;
+    if (!query.lastError().isValid())
+        return true;
+    failure = failureText(query.lastError());
+    return false;
+}
+
+// Name -> creating statement of every table or view of a file, keyed by the lower-case name.
+bool schemaObjects(const QSqlDatabase &database, const QString &type, SchemaObjects &objects, QString &failure)
+{
     QSqlQuery query(database);
     query.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%'"));
     query.addBindValue(type);
@@ -47,12 +57,11 @@ QMap<QString, std::pair<QString, QString>> schemaObjects(const QSqlDatabase &dat
         while (query.next())
             objects.insert(query.value(0).toString().toLower(), {query.value(0).toString(), query.value(1).toString()});
     }
-    return objects;
+    return readWhole(query, failure);
 }
 
-QList<Column> columns(const QSqlDatabase &database, const QString &table)
+bool columns(const QSqlDatabase &database, const QString &table, QList<Column> &result, QString &failure)
 {
-    QList<Column> result;
     QSqlQuery query(database);
     query.prepare(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"));
     query.addBindValue(table);
@@ -61,7 +70,7 @@ QList<Column> columns(const QSqlDatabase &database, const QString &table)
             result.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toBool(),
                            query.value(3), query.value(4).toInt() == 1});
     }
-    return result;
+    return readWhole(query, failure);
 }
 
 bool hasColumn(const QList<Column> &columns, const QString &name)
@@ -192,8 +201,10 @@ bool DataFileMerge::addMissingViews(QString &failure)
 
 bool DataFileMerge::addMissingSchemaObjects(const QString &type, QString &failure)
 {
-    const auto present = schemaObjects(m_live, type);
-    const auto wanted = schemaObjects(m_template, type);
+    SchemaObjects present;
+    SchemaObjects wanted;
+    if (!schemaObjects(m_live, type, present, failure) || !schemaObjects(m_template, type, wanted, failure))
+        return false;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         if (present.contains(it.key()))
             continue;
@@ -208,14 +219,20 @@ bool DataFileMerge::addMissingSchemaObjects(const QString &type, QString &failur
 
 bool DataFileMerge::addMissingColumns(QString &failure)
 {
-    const auto liveTables = schemaObjects(m_live, QStringLiteral("table"));
-    const auto templateTables = schemaObjects(m_template, QStringLiteral("table"));
+    SchemaObjects liveTables;
+    SchemaObjects templateTables;
+    if (!schemaObjects(m_live, QStringLiteral("table"), liveTables, failure)
+        || !schemaObjects(m_template, QStringLiteral("table"), templateTables, failure))
+        return false;
     for (auto it = templateTables.cbegin(); it != templateTables.cend(); ++it) {
         if (!liveTables.contains(it.key()))
             continue;
         const QString table = liveTables.value(it.key()).first;
-        const QList<Column> present = columns(m_live, table);
-        for (const Column &column : columns(m_template, it.value().first)) {
+        QList<Column> present;
+        QList<Column> wanted;
+        if (!columns(m_live, table, present, failure) || !columns(m_template, it.value().first, wanted, failure))
+            return false;
+        for (const Column &column : std::as_const(wanted)) {
             if (hasColumn(present, column.name))
                 continue;
             if (!execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
@@ -230,7 +247,9 @@ bool DataFileMerge::addMissingColumns(QString &failure)
 
 bool DataFileMerge::addMissingRows(QString &failure)
 {
-    const auto liveTables = schemaObjects(m_live, QStringLiteral("table"));
+    SchemaObjects liveTables;
+    if (!schemaObjects(m_live, QStringLiteral("table"), liveTables, failure))
+        return false;
     for (const QString &table : liveTables.keys()) {
         if ((ReadOnlyTables.contains(table) || m_addedTables.contains(table))
             && !copyMissingRows(liveTables.value(table).first, failure))
@@ -243,10 +262,13 @@ bool DataFileMerge::addMissingRows(QString &failure)
 // live table is empty.
 bool DataFileMerge::copyMissingRows(const QString &table, QString &failure)
 {
-    const QList<Column> present = columns(m_live, table);
+    QList<Column> present;
+    QList<Column> wanted;
+    if (!columns(m_live, table, present, failure) || !columns(m_template, table, wanted, failure))
+        return false;
     QStringList shared;
     QString key;
-    for (const Column &column : columns(m_template, table)) {
+    for (const Column &column : std::as_const(wanted)) {
         if (!hasColumn(present, column.name))
             continue;
         shared.append(column.name);
@@ -306,7 +328,7 @@ bool DataFileMerge::copyMissingRows(const QString &table, QString &failure)
                                                   .arg(table, key, source.value(keyIndex).toString())
                                             : QStringLiteral("Added row [%1]").arg(table));
     }
-    return true;
+    return readWhole(source, failure);
 }
 
 bool DataFileMerge::execute(const QString &statement, QString &failure)

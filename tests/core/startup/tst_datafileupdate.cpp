@@ -5,6 +5,8 @@
 #include "core/startup/StartFailure.h"
 #include "core/common/StringTable.h"
 #include "core/common/VersionRecord.h"
+#include "support/DamagedTable.h"
+#include "support/DirectDatabase.h"
 #include "support/TempDataSource.h"
 #include "support/TempProgramFolder.h"
 
@@ -96,6 +98,23 @@ bool copyTemplate(const TempProgramFolder &folder)
 {
     return QFile::copy(TempProgramFolder::databaseFile(DbVersion::Shipped), folder.path() + "/NEW_VRD.Mdb");
 }
+
+// The merge of a program folder's template into its live file, both files open, its update log in the folder.
+struct OpenMerge
+{
+    explicit OpenMerge(const TempProgramFolder &folder)
+        : templateFile(folder.path() + "/NEW_VRD.Mdb", MergeConnection::Access::ReadOnly),
+          live(folder.databasePath(), MergeConnection::Access::ReadWrite)
+    {
+        merge.UpdateLogFile = folder.path() + "/update.txt";
+    }
+    bool open() { return !templateFile.open() && !live.open(); }
+    void pass1(bool &changed) { merge.UpdatePass1(live.database(), templateFile.database(), changed); }
+
+    MergeConnection templateFile;
+    MergeConnection live;
+    DataFileMerge merge;
+};
 
 } // namespace
 
@@ -318,26 +337,46 @@ private slots:
                           {"DROP TABLE [System Messages]", "DROP TABLE [info]", "DROP VIEW [QryGroup]",
                            "CREATE VIEW [System Messages] AS SELECT 1 AS [ID]",
                            "DELETE FROM [WeekDayNames] WHERE [WeekDay] = 1"}));
-        MergeConnection templateFile(folder.path() + "/NEW_VRD.Mdb", MergeConnection::Access::ReadOnly);
-        MergeConnection live(folder.databasePath(), MergeConnection::Access::ReadWrite);
-        QVERIFY(!templateFile.open() && !live.open());
-        DataFileMerge merge;
-        merge.UpdateLogFile = folder.path() + "/update.txt";
+        OpenMerge files(folder);
+        QVERIFY(files.open());
+        DataFileMerge &merge = files.merge;
         bool changed = true;
-        merge.UpdatePass1(live.database(), templateFile.database(), changed);
+        files.pass1(changed);
         QVERIFY(!changed);
         QVERIFY(merge.HasErrors());
         QCOMPARE(merge.ErrorLogFile(), folder.path() + "/DataBase Update Errors.txt");
         QCOMPARE(lines(merge.ErrorLogFile()).size(), 1);
         QVERIFY(lines(merge.ErrorLogFile()).at(0).contains("Pass 1 (tables) failed and changed nothing: "));
         // Nothing of the failed pass stays ([info] came before the failure); the later passes still work.
-        QVERIFY(!live.database().tables().contains("info"));
+        QVERIFY(!files.live.database().tables().contains("info"));
         merge.UpdatePass3(changed);
         QVERIFY(changed);
         merge.UpdatePass4(changed);
         QVERIFY(changed);
-        QVERIFY(live.database().tables(QSql::Views).contains("QryGroup"));
+        QVERIFY(files.live.database().tables(QSql::Views).contains("QryGroup"));
         QVERIFY(lines(merge.UpdateLogFile).join("\n").contains("Added row [WeekDayNames] WeekDay = 1"));
+    }
+
+    // A template table whose rows cannot all be read fails its pass: no part of its rows is copied.
+    void failedReadOfTheTemplateRowsFailsThePass()
+    {
+        TempProgramFolder folder;
+        QVERIFY(folder.isValid() && copyTemplate(folder));
+        QCOMPARE(DamagedTable::add(folder.path() + "/NEW_VRD.Mdb", "Extra"), QString());
+        OpenMerge files(folder);
+        QVERIFY(files.open());
+        DataFileMerge &merge = files.merge;
+        bool changed = false;
+        files.pass1(changed);
+        QVERIFY(changed && !merge.HasErrors());
+
+        merge.UpdatePass3(changed);
+        QVERIFY(!changed);
+        QVERIFY(merge.HasErrors());
+        QCOMPARE(lines(merge.ErrorLogFile()).size(), 1);
+        QVERIFY2(lines(merge.ErrorLogFile()).at(0).contains("Pass 3 (rows) failed and changed nothing: 11 "),
+                 qPrintable(lines(merge.ErrorLogFile()).at(0)));
+        QCOMPARE(DirectDatabase(folder.databasePath()).value("SELECT count(*) FROM [Extra]").toInt(), 0);
     }
 
     void missingLiveFileIsReportedAndNeverCreated()
