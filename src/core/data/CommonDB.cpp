@@ -21,9 +21,14 @@ constexpr int YieldsWithoutWindow = 10000;
 
 using RetryLoop::Failure;
 
-QString failureMessage(const QString &procedure, const DbError &error)
+QString procedureName(const QString &procedure)
 {
-    return QStringLiteral("Module (CommonDB) Function (%1) ").arg(procedure) + error.text();
+    return QStringLiteral("Module (CommonDB) Function (%1)").arg(procedure);
+}
+
+QString failureMessage(const QString &where, const DbError &error)
+{
+    return where + QLatin1Char(' ') + error.text();
 }
 
 void showFailure(const QString &message)
@@ -36,24 +41,26 @@ QStringList translated(const QString &statement)
     return JetDialect(AppContext::instance().clock()).translate(statement);
 }
 
+// The lookups' retry rule around one read: nothing once it succeeded, else the error that ended the tries.
+std::optional<DbError> readWithRetries(const QString &connectString, const std::function<bool(DbConnection &)> &read)
+{
+    return RetryLoop::run(connectString, LookupFailureLimit, [&](DbConnection &connection) -> std::optional<Failure> {
+        if (read(connection))
+            return std::nullopt;
+        return Failure{connection.lastError()};
+    });
+}
+
 // The value of the first row, with the lookups' retry rule; nothing after a failure, which has been shown
 // in a box and logged with the statement.
 std::optional<QVariant> lookUp(const QString &procedure, const QString &statement, const QVariantList &values)
 {
     const QString sql = translated(statement).constFirst();
     QVariant value;
-    const auto error = RetryLoop::run(AppContext::instance().ConnectString, LookupFailureLimit,
-                                   [&](DbConnection &connection) -> std::optional<Failure> {
-                                       if (connection.firstValue(sql, values, value))
-                                           return std::nullopt;
-                                       return Failure{connection.lastError()};
-                                   });
-    if (!error)
-        return value;
-    const QString message = failureMessage(procedure, *error);
-    showFailure(message);
-    Log::WriteLog(message + QLatin1Char(' ') + statement);
-    return std::nullopt;
+    if (!Read(procedureName(procedure), statement,
+              [&](DbConnection &connection) { return connection.firstValue(sql, values, value); }))
+        return std::nullopt;
+    return value;
 }
 
 QString selectAll(const QString &field, const QString &table)
@@ -109,19 +116,27 @@ long DCount(const QString &field, const QString &table, const QString &keyField,
     const QVariantList values =
         byKey ? QVariantList{keyIsText ? QVariant(keyValue.toString()) : keyValue} : QVariantList{};
     long count = 0;
-    const auto error = RetryLoop::run(connectString.isEmpty() ? AppContext::instance().ConnectString : connectString,
-                                   LookupFailureLimit, [&](DbConnection &connection) -> std::optional<Failure> {
-                                       if (connection.countRows(statement, values, count))
-                                           return std::nullopt;
-                                       return Failure{connection.lastError()};
-                                   });
+    const auto error =
+        readWithRetries(connectString.isEmpty() ? AppContext::instance().ConnectString : connectString,
+                        [&](DbConnection &connection) { return connection.countRows(statement, values, count); });
     if (error) {
-        const QString message = failureMessage(QStringLiteral("DCount"), *error);
+        const QString message = failureMessage(procedureName(QStringLiteral("DCount")), *error);
         showFailure(message);
         Log::WriteLog(message);
         return 0;
     }
     return count;
+}
+
+bool Read(const QString &where, const QString &statement, const std::function<bool(DbConnection &)> &read)
+{
+    const auto error = readWithRetries(AppContext::instance().ConnectString, read);
+    if (!error)
+        return true;
+    const QString message = failureMessage(where, *error);
+    showFailure(message);
+    Log::WriteLog(message + QLatin1Char(' ') + statement);
+    return false;
 }
 
 bool RunSql(const QString &statement, const QVariantList &values, bool noTransaction)
@@ -153,7 +168,7 @@ bool RunSql(const QString &statement, const QVariantList &values, bool noTransac
     };
     if (const auto error = RetryLoop::run(AppContext::instance().ConnectString, RunSqlFailureLimit, run, logTry)) {
         // The statement is logged with its placeholders, never with the values: they may be passwords.
-        const QString message = failureMessage(QStringLiteral("RunSql"), *error);
+        const QString message = failureMessage(procedureName(QStringLiteral("RunSql")), *error);
         Log::WriteLog(message + QStringLiteral("QUERY ") + statement);
         showFailure(message);
         return false;

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+
+class DbConnection;
 
 // Every read and write of the settings database. Each call opens its own connection from the program's
 // ConnectString, runs one statement and closes it again. While the database cannot be opened, or is
@@ -28,6 +31,12 @@ QString DlookupString(const QString &field, const QString &table, const QString 
 // 0 after a failure.
 long DCount(const QString &field, const QString &table, const QString &keyField, const QVariant &keyValue,
             bool keyIsText, const QString &connectString = QString());
+
+// A read of the caller's own on the lookups' road: `read` runs on a fresh connection at each try, and
+// while the database cannot be opened, or is locked or busy, the call waits and tries again. False when
+// the read failed for good: the failure has been shown in a box and logged as `where`, the error and
+// `statement`.
+bool Read(const QString &where, const QString &statement, const std::function<bool(DbConnection &)> &read);
 
 // Runs one action statement, inside a transaction unless noTransaction. False when it failed (shown and
 // logged): the statement then had no effect.

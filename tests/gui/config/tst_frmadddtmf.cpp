@@ -83,6 +83,18 @@ private slots:
         QCOMPARE(functions(dialog)->currentText(), QString());
     }
 
+    // Another program holding the database when the dialog opens: the list waits for it, never empty.
+    void functionListWaitsWhileTheDatabaseIsLocked()
+    {
+        DatabaseLock writer(m_database->folder.databasePath(), DatabaseLock::Kind::Exclusive);
+        QVERIFY(writer.isLocked());
+        QTimer::singleShot(0, [&writer] { writer.release(); }); // runs while the first wait window is up
+        FrmAddDTMF dialog;
+        QCOMPARE(functions(dialog)->count(), 7);
+        QCOMPARE(field(dialog, "TxtID")->text(), QStringLiteral("1"));
+        QVERIFY(prompter().shown().isEmpty());
+    }
+
     void addStoresUpperCaseLogsAndRefusesTheSameCodeInAnyCase()
     {
         FrmAddDTMF first;
