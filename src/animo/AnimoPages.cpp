@@ -27,7 +27,9 @@ std::filesystem::path nativePath(const QString &path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
+// nameTaken tells a folder that takes files but not this name (another user's page in a shared
+// folder, a folder planted under the name) from a folder that cannot be written at all.
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error, bool *nameTaken)
 {
     QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
     if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()) {
@@ -39,6 +41,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
     std::filesystem::rename(nativePath(temporary.fileName()), nativePath(path), failure);
     if (failure) {
         *error = QStringLiteral("%1: %2").arg(path, QString::fromStdString(failure.message()));
+        *nameTaken = true;
         return false;
     }
     temporary.setAutoRemove(false);
@@ -46,14 +49,14 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
 }
 
 // TMPDIR is read as given: QDir::tempPath() would resolve its links.
-QString folder()
+QString namedFolder()
 {
     for (const char *variable : {"TEMP", "TMPDIR"}) {
         const QString value = qEnvironmentVariable(variable);
         if (!value.isEmpty())
             return value;
     }
-    return UserTempFolder::path();
+    return {};
 }
 
 QByteArray framesetPage(const QString &folder)
@@ -81,18 +84,33 @@ QByteArray picturePage(const QString &picturePath)
     });
 }
 
+bool writeInto(const QString &folder, const QString &picturePath, QString *error, bool *nameTaken)
+{
+    return replaceFile(folder + QLatin1Char('/') + QLatin1String(FramesetPageName), framesetPage(folder), error,
+                       nameTaken)
+           && replaceFile(folder + QLatin1Char('/') + QLatin1String(PicturePageName), picturePage(picturePath), error,
+                          nameTaken);
+}
+
 } // namespace
 
 bool write(const QString &picturePath, QString *error)
 {
-    const QString target = folder();
-    if (target.isEmpty()) {
+    bool nameTaken = false;
+    if (const QString named = namedFolder(); !named.isEmpty()) {
+        if (writeInto(named, picturePath, error, &nameTaken))
+            return true;
+        // A shared folder where the fixed names belong to someone else: this user's pages go to this user's
+        // own folder instead, as without the variables.
+        if (!nameTaken)
+            return false;
+    }
+    const QString own = UserTempFolder::path();
+    if (own.isEmpty()) {
         *error = QStringLiteral("No temporary folder of this user for GWTf1.tmp and GWTf2.tmp");
         return false;
     }
-    return replaceFile(target + QLatin1Char('/') + QLatin1String(FramesetPageName), framesetPage(target), error)
-           && replaceFile(target + QLatin1Char('/') + QLatin1String(PicturePageName), picturePage(picturePath),
-                          error);
+    return writeInto(own, picturePath, error, &nameTaken);
 }
 
 } // namespace AnimoPages

@@ -233,10 +233,8 @@ private slots:
         EnvironmentGuard restoreRuntime("XDG_RUNTIME_DIR");
         qunsetenv("TEMP");
         qunsetenv("TMPDIR");
-        const QString runtime = m_temp->filePath("runtime");
-        QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        const QString runtime = privateRuntimeFolder();
+        QVERIFY(!runtime.isEmpty());
 
         QVERIFY(AnimoLibrary::openGifFile(m_control, AnimoLibrary::picture("Numbers.gif")));
 
@@ -262,6 +260,32 @@ private slots:
         QVERIFY(!QFileInfo(m_temp->filePath("GWTf1.tmp")).isSymLink());
         QVERIFY(readFile(m_temp->filePath("GWTf1.tmp")).startsWith("<HTML>\r\n<FRAMESET"));
         QVERIFY(readFile(m_temp->filePath("GWTf2.tmp")).contains("<IMG SRC="));
+    }
+
+    void takenPageNamesSendThePagesToTheUsersOwnFolder_data()
+    {
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("frameset page") << "GWTf1.tmp";
+        QTest::newRow("picture page") << "GWTf2.tmp";
+    }
+    void takenPageNamesSendThePagesToTheUsersOwnFolder()
+    {
+        QFETCH(QString, taken);
+        EnvironmentGuard restoreRuntime("XDG_RUNTIME_DIR");
+        const QString runtime = privateRuntimeFolder();
+        QVERIFY(!runtime.isEmpty());
+        const QString shared = m_temp->filePath("shared");
+        QVERIFY(QDir().mkpath(shared + "/" + taken)); // a folder under the name: nobody can replace it, root neither
+        qputenv("TEMP", shared.toLocal8Bit());
+        const QString picture = AnimoLibrary::picture("Numbers.gif");
+
+        QVERIFY(AnimoLibrary::openGifFile(m_control, picture));
+
+        const QString own = runtime + "/orbelo";
+        QVERIFY(readFile(own + "/GWTf1.tmp").contains("SRC=\"" + own.toLocal8Bit() + "/GWTf2.tmp\""));
+        QVERIFY(readFile(own + "/GWTf2.tmp").contains("<IMG SRC=\"" + picture.toLocal8Bit() + "\""));
+        QVERIFY(QFileInfo(shared + "/" + taken).isDir());
+        QCOMPARE(QDir(shared).entryList({"*.tmp.*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     void membersAreCalledByDispatchId()
@@ -323,6 +347,17 @@ private slots:
 
 private:
     QLabel *display() const { return m_control->findChild<QLabel *>("WebBrowser1"); }
+
+    // A runtime folder closed to others, made XDG_RUNTIME_DIR: the user's own temporary folder goes in it.
+    QString privateRuntimeFolder() const
+    {
+        const QString runtime = m_temp->filePath("runtime");
+        if (!QDir().mkpath(runtime)
+            || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return {};
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        return runtime;
+    }
 
     AnimoLibrary m_library;
     std::unique_ptr<QTemporaryDir> m_temp;
