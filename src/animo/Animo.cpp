@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
 
 namespace {
 int liveControls = 0;
@@ -72,8 +73,10 @@ void Animo::Show()
 
 void Animo::ShowAboutBox()
 {
-    AnimoAboutBox box(this);
-    box.exec();
+    // The host may close its window, and this control with the box, while the box is up.
+    const QPointer<AnimoAboutBox> box = new AnimoAboutBox(this);
+    box->exec();
+    delete box.data();
 }
 
 void Animo::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -304,6 +305,22 @@ private slots:
                 box->close();
         });
         QCOMPARE(m_library.dispInvoke(m_control, ShowAboutBoxId, {}, &exception), AnimoLibrary::Ok);
+    }
+
+    void aboutBoxGoesWithAHostThatClosesWhileItIsUp()
+    {
+        QPointer<QWidget> box;
+        bool boxWasUp = false;
+        QTimer::singleShot(0, this, [this, &box, &boxWasUp] {
+            box = QApplication::activeModalWidget();
+            boxWasUp = box && box->parentWidget() == m_control;
+            m_window.reset(); // the host window goes, and the control with it
+        });
+        QString exception;
+        QCOMPARE(m_library.dispInvoke(m_control, ShowAboutBoxId, {}, &exception), AnimoLibrary::Ok);
+        QVERIFY(boxWasUp);
+        QVERIFY(!m_window);
+        QVERIFY(box.isNull());
     }
 
     void badDispatchCallsAreRefused_data()
