@@ -61,6 +61,8 @@ bool Animo::OpenGiffile(const QString &PathtoGiffile)
     WebBrowser1->hide();
     m_movie->stop();
     m_movie->setFileName(PathtoGiffile);
+    // start() decodes the first frame before it returns, so the picture is ready without waiting on the
+    // event loop here (which would also run the host's events in the middle of this call).
     m_movie->start();
     m_errorString.clear();
     return true;

@@ -150,6 +150,7 @@ private slots:
         QVERIFY(!display()->isVisible());
         QCOMPARE(display()->movie()->fileName(), picture);
         QCOMPARE(display()->movie()->state(), QMovie::Running);
+        QVERIFY(!display()->movie()->currentPixmap().isNull()); // decoded before the call returned
 
         QVERIFY(QMetaObject::invokeMethod(m_control, "Show"));
         QVERIFY(display()->isVisible());
