@@ -1,6 +1,7 @@
 #include "gui/common/FrmLoading.h"
 
 #include "core/logs/Log.h"
+#include "core/startup/CallControlModule.h"
 #include "gui/common/ProgramBadge.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,11 @@ void FrmLoading::LoadChange(const QString &text)
         QCoreApplication::processEvents();
         delete this; // unloads itself; the program-wide pointer clears
     }
+}
+
+bool FrmLoading::FormLoaded1(const QString &name) const
+{
+    return CallControlModule::IsFormLoaded(name);
 }
 
 bool FrmLoading::isConnectionResult(const QString &text)

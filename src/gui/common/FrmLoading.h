@@ -18,6 +18,9 @@ public:
     // The one way to advance the window.
     void LoadChange(const QString &text);
 
+    // True when a window of that name is loaded, names compared in lower case: IsFormLoaded's test.
+    bool FormLoaded1(const QString &name) const;
+
     // Texts with which the main window ends a normal start.
     static bool isConnectionResult(const QString &text);
     static constexpr int NormalStartSteps = 8;

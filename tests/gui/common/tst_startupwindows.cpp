@@ -116,6 +116,18 @@ private slots:
         delete FrmLoading::instance();
     }
 
+    void formLoaded1AsksForAnyLoadedWindowByName()
+    {
+        FrmLoading *loading = FrmLoading::instance();
+        QVERIFY(loading->FormLoaded1("FRMLOADING"));
+        QVERIFY(!loading->FormLoaded1("frmabout"));
+        auto *about = new frmAbout("", "");
+        QVERIFY(loading->FormLoaded1("frmAbout"));
+        delete about;
+        QVERIFY(!loading->FormLoaded1("frmabout"));
+        delete loading;
+    }
+
     void progressWindowClosesPastItsLimit_data()
     {
         QTest::addColumn<int>("start");
