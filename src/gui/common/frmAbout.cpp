@@ -1,6 +1,7 @@
 #include "gui/common/frmAbout.h"
 
 #include "core/common/AppContext.h"
+#include "core/common/GenPurp.h"
 #include "gui/common/ProgramBadge.h"
 #include "platform/regstore/RegStore.h"
 #include "core/common/Prompter.h"
@@ -8,6 +9,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,13 +50,14 @@ frmAbout::frmAbout(const QString &storedSoftVersion, const QString &storedUnique
     for (int i = 0; i < supplierTexts.size(); ++i)
         layout->addWidget(namedLabel(QStringLiteral("lblsuppinfo_%1").arg(i), supplierTexts.at(i), this));
 
-    auto *notice = namedLabel(QStringLiteral("Label1"),
-                              QStringLiteral("This program is protected by copyright law. Copying or passing it "
-                                             "on without the permission of %1 is not allowed.")
-                                  .arg(AppContext::companyName()),
-                              this);
-    notice->setWordWrap(true);
-    layout->addWidget(notice);
+    Label1 = namedLabel(QStringLiteral("Label1"),
+                        QStringLiteral("This program is protected by copyright law. Copying or passing it "
+                                       "on without the permission of %1 is not allowed.")
+                            .arg(AppContext::companyName()),
+                        this);
+    Label1->setWordWrap(true);
+    Label1->installEventFilter(this);
+    layout->addWidget(Label1);
 
     // Without a registered control the window simply has no picture.
     if (QWidget *picture = m_animo.control()) {
@@ -111,6 +115,22 @@ bool frmAbout::GetKeyValue(unsigned long root, const QString &keyName, const QSt
         return false;
     value = text.left(text.indexOf(QChar(0)));
     return true;
+}
+
+bool frmAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Label1 || event->type() != QEvent::MouseButtonRelease
+        || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return QDialog::eventFilter(watched, event);
+    const QPointer<QObject> label(watched);
+    Label1_Click();
+    return !label; // the window went while the click yielded: nothing is left to take the event
+}
+
+// A click on the notice only lets pending messages run; the window shows no change.
+void frmAbout::Label1_Click()
+{
+    GenPurp::ShortDelay();
 }
 
 void frmAbout::Timer2_Timer()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QTimer;
 
 // The about window: program version and company, the stored PBX identity, the supplier's details, a
@@ -30,11 +31,16 @@ public:
     // only HKEY_LOCAL_MACHINE (RegStore::LocalMachine) and only text values.
     static bool GetKeyValue(unsigned long root, const QString &keyName, const QString &valueName, QString &value);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void Label1_Click();
     void Timer2_Timer();
     void Timer_Timer();
 
     AnimoHost m_animo;
+    QLabel *Label1 = nullptr;
     QTimer *Timer2;
     QTimer *Timer;
 };

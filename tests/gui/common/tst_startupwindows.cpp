@@ -184,6 +184,26 @@ private slots:
         QCOMPARE(m_context->prompter->shown().at(0).title, TestContext::Title);
     }
 
+    void clickOnTheNoticeLetsPendingWorkRun()
+    {
+        QScopedPointer<frmAbout> about(new frmAbout("", ""));
+        about->show();
+        bool ran = false;
+        QTimer::singleShot(0, this, [&ran] { ran = true; });
+        QTest::mouseClick(about->findChild<QLabel *>("Label1"), Qt::LeftButton);
+        QVERIFY(ran);
+    }
+
+    void aboutWindowMayGoWhileTheNoticeClickYields()
+    {
+        QPointer<frmAbout> about = new frmAbout("", "");
+        about->show();
+        QLabel *notice = about->findChild<QLabel *>("Label1");
+        QTimer::singleShot(0, about, [&about] { delete about.data(); });
+        QTest::mouseClick(notice, Qt::LeftButton);
+        QVERIFY(about.isNull());
+    }
+
     void getKeyValueReadsTheKeyStore_data()
     {
         QTest::addColumn<unsigned long>("root");
