@@ -47,14 +47,16 @@ MountTable::MountTable()
         m_volumes.append({QStringLiteral("/"), QString(), QString()});
 }
 
-const MountTable::Volume *MountTable::volumeOf(const QString &path) const
+std::optional<MountTable::Volume> MountTable::volumeOf(const QString &path) const
 {
     if (!path.startsWith(QLatin1Char('/')))
-        return nullptr;
+        return std::nullopt;
     const Volume *best = nullptr;
     for (const Volume &volume : m_volumes) {
         if (leads(volume.mountPoint, path) && (!best || volume.mountPoint.size() >= best->mountPoint.size()))
             best = &volume;
     }
-    return best;
+    if (!best)
+        return std::nullopt;
+    return *best;
 }

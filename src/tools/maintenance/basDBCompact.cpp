@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -282,18 +283,22 @@ bool basDBCompact::ReplaceDatabase(QFile::Permissions attributes)
 bool basDBCompact::SelectWorkArea()
 {
     for (int round = 0; round < RetryLimit; ++round) {
+        // A folder made for an earlier choice would be left to no one.
+        removeOwnWorkFolder();
         WorkFolderCreated = false;
-        WorkFolder = WorkAreaSetting;
-        if (WorkFolder.trimmed().isEmpty()) {
+        WorkFolder = WorkAreaSetting.trimmed();
+        if (WorkFolder.isEmpty()) {
             QString tempFile;
             QString prefix;
             DFInfo().Create_A_Temp_File(WorkFolder, tempFile, prefix);
+            m_ownWorkFolder = WorkFolder;
         }
         WorkFolder = clsDFInfo::Add_Trailing_Slash(WorkFolder);
         if (isVolumeRoot(WorkFolder)) {
             WorkFolder = clsDFInfo::Add_Trailing_Slash(clsDFInfo::MakeTempFolder(WorkFolder));
             WorkFolderName = QFileInfo(clsDFInfo::Remove_Trailing_Slash(WorkFolder)).fileName();
             WorkFolderCreated = true;
+            m_ownWorkFolder = WorkFolder;
         }
         if (!DFInfo().IsThisRestricted(WorkFolder))
             return true;
@@ -308,8 +313,15 @@ bool basDBCompact::SelectWorkArea()
 
 bool basDBCompact::isVolumeRoot(const QString &folder) const
 {
-    const MountTable::Volume *volume = MountTable().volumeOf(folder.trimmed());
+    const std::optional<MountTable::Volume> volume = MountTable().volumeOf(folder.trimmed());
     return volume && clsDFInfo::Add_Trailing_Slash(volume->mountPoint) == clsDFInfo::Add_Trailing_Slash(folder);
+}
+
+void basDBCompact::removeOwnWorkFolder()
+{
+    QString folder = std::exchange(m_ownWorkFolder, QString());
+    if (!folder.isEmpty())
+        clsDFInfo().DelTree32(folder);
 }
 
 bool basDBCompact::DatabaseIsFree()
@@ -329,8 +341,10 @@ void basDBCompact::StartTavrin()
     m_dfInfo.reset();
     AppContext &context = AppContext::instance();
     const QString program = context.programFile(CleanUpProgram);
-    if (QFileInfo(program).isFile())
+    if (QFileInfo(program).isFile()) {
         context.launcher().start(program, {WorkFolder}, Launcher::WindowStyle::MinimizedFocus);
-    else
-        Log::WriteLog(QStringLiteral("The clean-up program is missing: ") + program);
+        return;
+    }
+    Log::WriteLog(QStringLiteral("The clean-up program is missing: ") + program);
+    removeOwnWorkFolder();
 }

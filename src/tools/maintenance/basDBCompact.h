@@ -25,7 +25,8 @@ public:
     ~basDBCompact();
 
     // Ends the run: releases DFInfo and starts the clean-up program "_Tavrin.exe" of the program folder
-    // on the work folder; when the program folder lacks it, the general log says so.
+    // on the work folder; when the program folder lacks it, the general log says so and a work folder
+    // that the run made itself is removed here.
     void StartTavrin();
 
     void CompactDB();
@@ -68,8 +69,10 @@ private:
     Step reportFailedCompaction(QFile::Permissions attributes);
     void reportStatistics();
     bool isVolumeRoot(const QString &folder) const;
+    void removeOwnWorkFolder();
 
     std::unique_ptr<clsDFInfo> m_dfInfo;
+    QString m_ownWorkFolder; // the work folder that SelectWorkArea made, until it is removed
     FreeSpaceProbe m_freeSpace;
     Compactor m_compactor;
 };

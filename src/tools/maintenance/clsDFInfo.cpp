@@ -142,8 +142,7 @@ int clsDFInfo::Type_Of_Drive(QString &drive)
 {
     if (drive.trimmed().isEmpty())
         return DriveUnknown;
-    const MountTable mounts;
-    const MountTable::Volume *volume = mounts.volumeOf(drive.trimmed());
+    const std::optional<MountTable::Volume> volume = MountTable().volumeOf(drive.trimmed());
     LastApiResult = volume ? 1 : 0;
     if (!volume)
         return DriveNoRoot;
@@ -310,7 +309,7 @@ bool clsDFInfo::Add_Found_File(const QFileInfo &entry)
 
 bool clsDFInfo::Drive_Exist(const QString &path) const
 {
-    return MountTable().volumeOf(path.trimmed()) != nullptr;
+    return MountTable().volumeOf(path.trimmed()).has_value();
 }
 
 QString clsDFInfo::Add_Trailing_Slash(const QString &path)
@@ -353,8 +352,7 @@ int clsDFInfo::FileAttributes(const QFileInfo &entry)
 
 bool clsDFInfo::Get_Volume_Info(QString &drive, QString &volumeName, QString &fileSystem, QString &serialText)
 {
-    const MountTable mounts;
-    const MountTable::Volume *volume = mounts.volumeOf(drive.trimmed());
+    const std::optional<MountTable::Volume> volume = MountTable().volumeOf(drive.trimmed());
     LastApiResult = 0;
     if (!volume)
         return false;

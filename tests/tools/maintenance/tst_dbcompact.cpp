@@ -201,6 +201,41 @@ private slots:
         QVERIFY(databaseSize() < before);
     }
 
+    void theShortOfSpaceRoadLeavesNoWorkFoldersBehind_data()
+    {
+        QTest::addColumn<Prompt::Answer>("second");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("space found on retry")
+            << Prompt::Answer::Retry
+            << QStringList{"Need More Free Space", "Need More Free Space", "Database Maintenance Info"};
+        QTest::newRow("cancelled") << Prompt::Answer::Cancel
+                                   << QStringList{"Need More Free Space", "Need More Free Space"};
+    }
+    void theShortOfSpaceRoadLeavesNoWorkFoldersBehind()
+    {
+        QFETCH(Prompt::Answer, second);
+        QFETCH(QStringList, shown);
+        const QDir temporary(QDir::tempPath());
+        const QStringList before = temporary.entryList({QStringLiteral("_*")}, QDir::Dirs);
+        bloat();
+        const qint64 size = databaseSize();
+        int asked = 0;
+        m_compact->setFreeSpaceProbe([&](const QString &, qint64 &freeBytes) {
+            freeBytes = ++asked < 3 ? size : 2 * size;
+            return true;
+        });
+        m_compact->DatabasePath = databasePath();
+        QVERIFY(m_compact->SelectWorkArea()); // a work folder of its own under the temporary folder
+        QVERIFY(m_compact->ValidateSelectedDatabase());
+        prompter().setNestedLoop(50);
+        prompter().queueAnswer(Prompt::Answer::Retry);
+        prompter().queueAnswer(second);
+        m_compact->CompactDB();
+
+        QCOMPARE(titles(), shown);
+        QCOMPARE(temporary.entryList({QStringLiteral("_*")}, QDir::Dirs), before);
+    }
+
     void aDatabaseHeldByAnotherConnectionIsLeftAlone_data()
     {
         QTest::addColumn<DatabaseLock::Kind>("kind");
