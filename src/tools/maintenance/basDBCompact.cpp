@@ -138,8 +138,7 @@ basDBCompact::Step basDBCompact::compactOnce()
     pumpEvents();
 
     pointer.hourglass();
-    QString failure;
-    GenPurp::CopyFileOver(DatabasePath, WorkFolder + BakFileName, attributes, failure);
+    copyFile(DatabasePath, WorkFolder + BakFileName, attributes);
     pointer.normal();
     if (!DFInfo().File_Exist(WorkFolder + BakFileName)) {
         AppContext::instance().prompter().box(
@@ -164,7 +163,7 @@ basDBCompact::Step basDBCompact::compactOnce()
         return reportFailedCompaction(attributes);
 
     pointer.hourglass();
-    const bool replaced = GenPurp::CopyFileOver(WorkFolder + NewFileName, DatabasePath, attributes, failure);
+    const bool replaced = copyFile(WorkFolder + NewFileName, DatabasePath, attributes);
     pointer.normal();
     if (!replaced) { // the database is still the one from before
         AppContext::instance().prompter().box(ReplaceFailedText, ReplaceFailedTitle);
@@ -271,8 +270,7 @@ bool basDBCompact::ReplaceDatabase(QFile::Permissions attributes)
 {
     MousePointer pointer;
     pointer.hourglass();
-    QString failure;
-    const bool copied = GenPurp::CopyFileOver(WorkFolder + BakFileName, DatabasePath, attributes, failure);
+    const bool copied = copyFile(WorkFolder + BakFileName, DatabasePath, attributes);
     pointer.normal();
     if (copied && DFInfo().File_Exist(DatabasePath))
         return true;
@@ -315,6 +313,13 @@ bool basDBCompact::isVolumeRoot(const QString &folder) const
 {
     const std::optional<MountTable::Volume> volume = MountTable().volumeOf(folder.trimmed());
     return volume && clsDFInfo::Add_Trailing_Slash(volume->mountPoint) == clsDFInfo::Add_Trailing_Slash(folder);
+}
+
+bool basDBCompact::copyFile(const QString &source, const QString &target, QFile::Permissions permissions)
+{
+    QString failure;
+    LastCopyResult = GenPurp::CopyFileOver(source, target, permissions, failure) ? 1 : 0;
+    return LastCopyResult != 0;
 }
 
 void basDBCompact::removeOwnWorkFolder()

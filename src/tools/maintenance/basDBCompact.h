@@ -59,6 +59,7 @@ public:
     QString BakFileName;
     qint64 OriginalSize = 0;
     qint64 CompactedSize = 0;
+    long LastCopyResult = 0; // non-zero: the last file copy succeeded
     QString AnimationFolder;
     QString AnimationFile;
 
@@ -69,6 +70,7 @@ private:
     Step reportFailedCompaction(QFile::Permissions attributes);
     void reportStatistics();
     bool isVolumeRoot(const QString &folder) const;
+    bool copyFile(const QString &source, const QString &target, QFile::Permissions permissions);
     void removeOwnWorkFolder();
 
     std::unique_ptr<clsDFInfo> m_dfInfo;

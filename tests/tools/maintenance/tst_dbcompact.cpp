@@ -236,6 +236,29 @@ private slots:
         QCOMPARE(temporary.entryList({QStringLiteral("_*")}, QDir::Dirs), before);
     }
 
+    void theLastCopyIsRecorded_data()
+    {
+        QTest::addColumn<bool>("workFolderGone");
+        QTest::addColumn<long>("result");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("compacted") << false << 1L << "Database Maintenance Info";
+        QTest::newRow("backup failed") << true << 0L << "Bad Database Backup";
+    }
+    void theLastCopyIsRecorded()
+    {
+        QFETCH(bool, workFolderGone);
+        QFETCH(long, result);
+        QFETCH(QString, title);
+        giveFreeSpace(qint64(1) << 40);
+        prepareRun();
+        if (workFolderGone)
+            QVERIFY(QDir(m_compact->WorkFolder).removeRecursively());
+        m_compact->LastCopyResult = 1 - result;
+        m_compact->CompactDB();
+        QCOMPARE(titles(), QStringList{title});
+        QCOMPARE(m_compact->LastCopyResult, result);
+    }
+
     void aDatabaseHeldByAnotherConnectionIsLeftAlone_data()
     {
         QTest::addColumn<DatabaseLock::Kind>("kind");
