@@ -36,6 +36,12 @@ bool endsWithSeparator(const QString &path)
     return path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'));
 }
 
+// A folder named by the file system keeps its name as it is: "esc " is not "esc".
+QString folderWithSeparator(const QString &folder)
+{
+    return endsWithSeparator(folder) ? folder : folder + QLatin1Char('/');
+}
+
 std::optional<struct statvfs> volumeStatus(const QString &path)
 {
     struct statvfs status {};
@@ -255,7 +261,7 @@ void clsDFInfo::Do_Pattern_Search(QString &startPath, const QString &pattern)
             return;
         startPath = QStringLiteral("/");
     }
-    Search_Folders(startPath, pattern);
+    Search_Folders(Add_Trailing_Slash(startPath), pattern);
 }
 
 bool clsDFInfo::Search_Folders(const QString &startPath, const QString &pattern)
@@ -271,7 +277,7 @@ bool clsDFInfo::Search_Folders(const QString &startPath, const QString &pattern)
 
 bool clsDFInfo::Search_One_Folder(const QString &folder, const QString &pattern)
 {
-    const QString searched = Add_Trailing_Slash(folder);
+    const QString searched = folderWithSeparator(folder);
     QString filter = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
     if (!filter.contains(QLatin1Char('*')) && !filter.contains(QLatin1Char('?')))
         filter = QLatin1Char('*') + filter + QLatin1Char('*');
@@ -314,8 +320,7 @@ bool clsDFInfo::Drive_Exist(const QString &path) const
 
 QString clsDFInfo::Add_Trailing_Slash(const QString &path)
 {
-    const QString trimmed = path.trimmed();
-    return endsWithSeparator(trimmed) ? trimmed : trimmed + QLatin1Char('/');
+    return folderWithSeparator(path.trimmed());
 }
 
 QString clsDFInfo::Attribute_String(int attributes)

@@ -12,10 +12,17 @@ namespace {
 
 const QString AllEntries = QStringLiteral("*.*");
 
+QString withSeparator(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 } // namespace
 
-FileSearchWalk::FileSearchWalk(QString rootFolder, QObject *parent)
-    : QObject(parent), m_rootFolder(std::move(rootFolder))
+FileSearchWalk::FileSearchWalk(const QString &rootFolder, QObject *parent)
+    : QObject(parent), m_rootFolder(withSeparator(rootFolder.trimmed()))
 {
 }
 
@@ -38,9 +45,7 @@ bool FileSearchWalk::run()
 
 bool FileSearchWalk::findfilesapi(QString &folder, const QString &pattern)
 {
-    folder = folder.trimmed();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    folder = withSeparator(folder);
     const QString filter = pattern == AllEntries ? QStringLiteral("*") : pattern;
     const QFileInfoList entries = QDir(folder).entryInfoList(
         {filter}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
@@ -58,14 +63,14 @@ bool FileSearchWalk::findfilesapi(QString &folder, const QString &pattern)
         const QString name = entry.fileName();
         if (entry.isDir()) {
             if (!entry.isSymLink() && !name.startsWith(QLatin1Char('.'))) {
-                const QString subFolder = folder + name.trimmed() + QLatin1Char('/');
+                const QString subFolder = folder + name + QLatin1Char('/');
                 const int behindCurrent = int(std::min<qsizetype>(1, m_folders.size()));
                 m_folders.insert(behindCurrent, subFolder);
                 emit folderInserted(behindCurrent, subFolder);
             }
             continue;
         }
-        const QString path = folder + name.trimmed();
+        const QString path = folder + name;
         m_files.append(path);
         emit fileSeen(path);
         AppContext &context = AppContext::instance();

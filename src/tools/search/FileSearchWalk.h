@@ -13,13 +13,14 @@ class FileSearchWalk : public QObject
 {
     Q_OBJECT
 public:
-    explicit FileSearchWalk(QString rootFolder, QObject *parent = nullptr);
+    // `rootFolder` is what the user gave: it is trimmed. Names read from a folder are taken as they are.
+    explicit FileSearchWalk(const QString &rootFolder, QObject *parent = nullptr);
 
     // The whole search from the root. False when this object was deleted during it.
     bool run();
     // Searches one folder: its folders go to the front of the folder list (behind the folder being
-    // searched), its files to the file list. `folder` is trimmed and left with a trailing "/". False
-    // when this object was deleted during it.
+    // searched), its files to the file list. `folder` is left with a trailing "/". False when this
+    // object was deleted during it.
     bool findfilesapi(QString &folder, const QString &pattern);
 
     const QStringList &folders() const { return m_folders; } // still to search; the first is being searched

@@ -322,6 +322,30 @@ private slots:
         QVERIFY(m_program->prompter().shown().isEmpty());
     }
 
+    void patternSearchTakesFolderNamesAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("linkTarget");
+        QTest::newRow("link out of the start") << "outside";
+        QTest::newRow("link back to the start") << "start";
+    }
+    void patternSearchTakesFolderNamesAsTheyAre()
+    {
+        QFETCH(QString, linkTarget);
+        makeFile(QStringLiteral("start/esc /inside.txt"));
+        makeFile(QStringLiteral("outside/escaped.txt"));
+        QVERIFY(QFile::link(path(linkTarget), path(QStringLiteral("start/esc"))));
+
+        QString start = QStringLiteral(" ") + path(QStringLiteral("start")) + QStringLiteral(" ");
+        m_info.Do_Pattern_Search(start, QStringLiteral("*.*"));
+
+        const QString folder = path(QStringLiteral("start/esc "));
+        QCOMPARE(m_info.searchFolders(), QStringList{folder});
+        QStringList found;
+        for (const clsDFInfo::FoundFile &file : m_info.foundFiles())
+            found.append(file.FolderName + file.FileName);
+        QCOMPARE(found, QStringList{folder + QStringLiteral("/inside.txt")});
+    }
+
     void patternSearchWithoutAStartAsksFirst()
     {
         QString start;

@@ -72,6 +72,26 @@ private slots:
         QVERIFY(!walk.files().contains(root() + QStringLiteral(".cache/Target.DAT")));
     }
 
+    void folderNamesAreTakenAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("linkTarget");
+        QTest::newRow("link out of the root") << "b";
+        QTest::newRow("link back to the root") << "";
+    }
+    void folderNamesAreTakenAsTheyAre()
+    {
+        QFETCH(QString, linkTarget);
+        makeFile(QStringLiteral("start/esc /inside.txt"));
+        QVERIFY(QFile::link(root() + linkTarget, root() + QStringLiteral("start/esc")));
+        AppContext::instance().SearchTarget = QStringLiteral("NOTHING");
+        FileSearchWalk walk(QStringLiteral(" ") + root() + QStringLiteral("start "));
+        const QStringList taken = foldersTakenUp(walk);
+
+        const QString folder = root() + QStringLiteral("start/esc /");
+        QCOMPARE(taken, QStringList{folder});
+        QCOMPARE(walk.files(), QStringList{folder + QStringLiteral("inside.txt")});
+    }
+
     void aTargetInTheRootEndsAfterTheFirstFolder()
     {
         AppContext::instance().SearchTarget = QStringLiteral("TOP.TXT");
