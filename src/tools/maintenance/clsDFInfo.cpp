@@ -425,7 +425,9 @@ QString clsDFInfo::Shrink_2_Fit(const QString &path, int maxLength)
             break; // nothing left to cut, or a cut that would not shorten the tail
         tail = tail.mid(cut);
     }
-    return trimmed.left(headLength) + QStringLiteral("...") + tail;
+    const QString shrunk = trimmed.left(headLength) + QStringLiteral("...") + tail;
+    // Where the cuts save less than the dots take, the path is shown whole.
+    return shrunk.size() < trimmed.size() ? shrunk : trimmed;
 }
 
 quint16 clsDFInfo::HiWord(quint32 value)

@@ -109,9 +109,16 @@ private slots:
         QTest::newRow("two folders go") << "/mnt/Program Files/Tools/data/VRD.MDB" << 20 << "/mnt/.../VRD.MDB";
         QTest::newRow("one folder goes") << "/mnt/Program Files/Tools/data/VRD.MDB" << 30
                                          << "/mnt/.../Tools/data/VRD.MDB";
+        // Where no cut shortens the path, it is shown whole: the dots never make it longer.
         QTest::newRow("nothing to cut") << "/a-very-long-file-name-without-folders.mdb" << 20
-                                        << ".../a-very-long-file-name-without-folders.mdb";
-        QTest::newRow("no separator at all") << "a-very-long-file-name.mdb" << 10 << "...a-very-long-file-name.mdb";
+                                        << "/a-very-long-file-name-without-folders.mdb";
+        QTest::newRow("nothing to cut behind the head") << "/srv/a-very-long-file-name-without-any-folders.mdb" << 40
+                                                        << "/srv/a-very-long-file-name-without-any-folders.mdb";
+        QTest::newRow("a cut shorter than the dots")
+            << "/srv/ab/a-very-long-file-name.mdb" << 20 << "/srv/ab/a-very-long-file-name.mdb";
+        QTest::newRow("no separator at all") << "a-very-long-file-name.mdb" << 10 << "a-very-long-file-name.mdb";
+        QTest::newRow("blanks around, nothing to cut")
+            << "  /a-very-long-file-name.mdb " << 10 << "/a-very-long-file-name.mdb";
     }
     void shrinkToFitCutsWholeFoldersFromTheMiddle()
     {
