@@ -31,23 +31,19 @@ QDateTime dateAdd(const QString &interval, int amount, const QDateTime &moment)
     return moment.addSecs(amount);
 }
 
-QString clockText(const QDateTime &moment)
-{
-    return moment.toString(QStringLiteral("HH:mm:ss"));
-}
-
 } // namespace
 
 void clsMiscForm::Delay(int amount, const QString &interval)
 {
-    const Clock &clock = AppContext::instance().clock();
-    const QString target = clockText(dateAdd(interval, amount, clock.now()));
-    for (;;) {
-        const QString current = clockText(clock.now());
+    // The clock gives the length of the wait (a month is not always as long); a steady timer measures
+    // it, so neither midnight nor a clock set back can keep the wait from ending.
+    const QDateTime now = AppContext::instance().clock().now();
+    const qint64 wait = now.msecsTo(dateAdd(interval, amount, now));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < wait) {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        if (current > target)
-            return;
     }
 }
 

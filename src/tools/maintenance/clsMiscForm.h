@@ -8,9 +8,8 @@
 class clsMiscForm
 {
 public:
-    // Waits, processing events, until the clock's "hh:mm:ss" text has passed that of now plus `amount`
-    // units of `interval` ("yyyy", "q", "m", "y", "d", "w", "ww", "h", "n", "s"). The texts are compared,
-    // so a target past midnight ends the wait at once.
+    // Waits, processing events, for as long as it is from now to now plus `amount` units of `interval`
+    // ("yyyy", "q", "m", "y", "d", "w", "ww", "h", "n", "s"); also across midnight.
     void Delay(int amount, const QString &interval);
     // Waits `milliseconds`, processing events.
     void Mini_Delay(qint64 milliseconds);

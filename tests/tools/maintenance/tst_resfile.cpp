@@ -67,13 +67,25 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
     }
 
-    void aDelayPastMidnightEndsAtOnce()
+    void aDelayWaitsItsTimeAlsoAcrossMidnight_data()
     {
-        AppContext::instance().setClock(std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 58))));
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("to the last second of the day") << QTime(23, 59, 58) << 1;
+        QTest::newRow("past midnight") << QTime(23, 59, 59) << 2;
+    }
+    void aDelayWaitsItsTimeAlsoAcrossMidnight()
+    {
+        QFETCH(QTime, now);
+        QFETCH(int, seconds);
+        AppContext::instance().setClock(std::make_shared<FixedClock>(QDateTime(QDate(2026, 3, 5), now)));
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, [] { qFatal("the delay did not end"); });
+        watchdog.start(std::chrono::seconds(60));
         QElapsedTimer timer;
         timer.start();
-        clsMiscForm().Delay(7, QStringLiteral("s"));
-        QVERIFY(timer.elapsed() < 1000);
+        clsMiscForm().Delay(seconds, QStringLiteral("s"));
+        QVERIFY(timer.elapsed() >= 1000 * seconds);
     }
 
     void anotherInstanceGivesThisOneTheNewTitle()
@@ -99,8 +111,6 @@ private slots:
 
     void delaysWaitTheirTime()
     {
-        if (QTime::currentTime() > QTime(23, 59, 50))
-            QSKIP("the clock is about to pass midnight");
         QElapsedTimer timer;
         timer.start();
         clsMiscForm().Delay(1, QStringLiteral("s"));
