@@ -62,6 +62,7 @@ QString SQL_VRD::ConnectionString() const
 bool SQL_VRD::Connect()
 {
     DisConnect();
+    m_error = {};
     m_connectionName = uniqueConnectionName();
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
     database.setDatabaseName(ConnectionString());
@@ -123,6 +124,7 @@ bool SQL_VRD::newQuery(QSqlQuery &query, bool forwardOnly)
         m_error = {0, QStringLiteral("The connection is closed.")};
         return false;
     }
+    m_error = {};
     query = QSqlQuery(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(forwardOnly);
     return true;

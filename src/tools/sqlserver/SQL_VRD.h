@@ -7,7 +7,8 @@
 
 // One connection to a SQL Server database through ODBC with the FreeTDS driver (Debian's tdsodbc):
 // queries into record sets, statements with or without a result. Errors are not caught: every
-// operation reports failure by its result, with the driver's error in lastError().
+// operation reports failure by its result, with the driver's error in lastError() until the next
+// operation.
 //
 // The connection string, each value between braces when it holds a character that ODBC reserves
 // ([]{}(),;?*=!@) or blanks at its ends, a "}" inside doubled:
@@ -47,7 +48,7 @@ public:
     DbError lastError() const { return m_error; }
 
 private:
-    // A new query on the open connection; false when the connection is closed.
+    // A new query on the open connection, the last error cleared; false when the connection is closed.
     bool newQuery(QSqlQuery &query, bool forwardOnly);
     bool fail(const QSqlError &error);
 

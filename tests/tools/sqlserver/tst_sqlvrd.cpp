@@ -90,6 +90,36 @@ private slots:
         QVERIFY(!server.lastError().description.isEmpty());
     }
 
+    void aLaterSuccessClearsTheError_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("Connect") << "Connect";
+        QTest::newRow("GetRecordset") << "GetRecordset";
+        QTest::newRow("GetInfo") << "GetInfo";
+        QTest::newRow("UpdateIt") << "UpdateIt";
+    }
+    void aLaterSuccessClearsTheError()
+    {
+        QFETCH(QString, operation);
+        SQL_VRD server;
+        connectToSqlite(server);
+        QVERIFY(!server.UpdateIt(QStringLiteral("DELETE FROM nowhere")));
+        QVERIFY(!server.lastError().description.isEmpty());
+
+        QSqlQuery rs;
+        const QString query = QStringLiteral("SELECT ID FROM Calls");
+        if (operation == QLatin1String("Connect"))
+            QVERIFY(server.Connect());
+        else if (operation == QLatin1String("GetRecordset"))
+            QVERIFY(server.GetRecordset(query, rs));
+        else if (operation == QLatin1String("GetInfo"))
+            QVERIFY(server.GetInfo(query, rs));
+        else
+            QVERIFY(server.UpdateIt(QStringLiteral("DELETE FROM Calls")));
+        QCOMPARE(server.lastError().number, 0);
+        QCOMPARE(server.lastError().description, QString());
+    }
+
     void getInfoRunsWithItsTimeOut()
     {
         SQL_VRD server;
