@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class DbConnection;
 
@@ -22,6 +23,11 @@ public:
     // hexadecimal 80040001 read as a signed 32-bit number.
     static constexpr long NotSetError = std::int32_t(0x80040001u);
 
+    // Keep the input and the output database for a caller; the copy itself works on the connections
+    // CopyData is given.
+    void setCatDBIn(std::shared_ptr<DbConnection> database) { m_catDBIn = std::move(database); }
+    void setDbOut(std::shared_ptr<DbConnection> database) { m_dbOut = std::move(database); }
+
     // Both connections open. False with lastError() when either is missing or the engine failed; the
     // rows copied before a failure stay in the output.
     bool CopyData(DbConnection *cnIn, DbConnection *cnOut);
@@ -34,4 +40,6 @@ private:
     bool copyTable(DbConnection &cnIn, DbConnection &cnOut, const QString &table);
 
     Error m_error;
+    std::shared_ptr<DbConnection> m_catDBIn;
+    std::shared_ptr<DbConnection> m_dbOut;
 };

@@ -128,6 +128,29 @@ private slots:
         QVERIFY(!copy.CopyData(&output, nullptr));
     }
 
+    void theCopyKeepsTheDatabasesItIsGiven()
+    {
+        auto input = std::make_shared<DbConnection>(SqlitePrefix + in());
+        auto output = std::make_shared<DbConnection>(SqlitePrefix + out());
+        const std::weak_ptr<DbConnection> inputHeld = input;
+        const std::weak_ptr<DbConnection> outputHeld = output;
+        auto copy = std::make_unique<cCopyDataADO>();
+        copy->setCatDBIn(input);
+        copy->setDbOut(output);
+        input.reset();
+        output.reset();
+        QVERIFY(!inputHeld.expired());
+        QVERIFY(!outputHeld.expired());
+        // The copy works on the connections it is handed, not on the ones it keeps.
+        QVERIFY(!copy->CopyData(nullptr, nullptr));
+        QCOMPARE(copy->lastError().description, QStringLiteral("Input or output database not set."));
+
+        copy->setCatDBIn(nullptr);
+        QVERIFY(inputHeld.expired());
+        copy.reset();
+        QVERIFY(outputHeld.expired());
+    }
+
     void compactionReplacesTheSource()
     {
         QCOMPARE(runOn(in(), {QStringLiteral("CREATE TABLE [T] ([Data] BLOB)"),
