@@ -180,10 +180,18 @@ void CallControlForm::showSetupTab()
 
 void CallControlForm::setTabAvailable(int tab, bool available)
 {
-    // Making the shown tab unavailable makes the tab strip show another one; that is no user's move.
-    const QSignalBlocker blocker(TabMenu);
-    TabMenu->setTabEnabled(tab, available);
+    const bool shownTabGoes = !available && TabMenu->currentIndex() == tab;
+    {
+        // Making the shown tab unavailable makes the tab strip show whichever tab comes next; that is no
+        // user's move, so the tab that goes keeps its leave rule, and Main is shown instead.
+        const QSignalBlocker blocker(TabMenu);
+        TabMenu->setTabEnabled(tab, available);
+        if (shownTabGoes)
+            TabMenu->setCurrentIndex(MainTabIndex);
+    }
     m_previousTab = TabMenu->currentIndex();
+    if (shownTabGoes)
+        enterTab(MainTabIndex);
 }
 
 bool CallControlForm::isTabAvailable(int tab) const
@@ -200,7 +208,15 @@ void CallControlForm::onCurrentTabChanged(int index)
 
 void CallControlForm::TabMenu_Click(int previousTab)
 {
-    switch (previousTab) {
+    leaveTab(previousTab);
+    const int shown = TabMenu->currentIndex();
+    if (shown != previousTab)
+        enterTab(shown);
+}
+
+void CallControlForm::leaveTab(int tab)
+{
+    switch (tab) {
     case Audio:
         m_handling->engine().steps().SaveSteps();
         m_stepsEdited = false;
@@ -216,11 +232,11 @@ void CallControlForm::TabMenu_Click(int previousTab)
     default:
         break;
     }
+}
 
-    const int shown = TabMenu->currentIndex();
-    if (shown == previousTab)
-        return;
-    switch (shown) {
+void CallControlForm::enterTab(int tab)
+{
+    switch (tab) {
     case Audio:
         audioTab->FillWaveCombos();
         break;

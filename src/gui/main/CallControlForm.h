@@ -39,7 +39,8 @@ struct ToolWindowMakers
 
 // The main window: owns the PBX component and the call handling, shows their state on the tabs of
 // TabMenu and forwards the user's edits to them. Tab availability changes go through setTabAvailable,
-// so the tab strip's own switch away from a tab made unavailable never runs the leave rules.
+// so the tab strip's own switch away from a tab made unavailable never runs the leave rules; Main is
+// shown then.
 //
 // It lives for the whole run: the close box only hides it, and only the exit commands (or the desktop
 // session ending) unload it, which writes the per-user settings and reports unloaded().
@@ -129,6 +130,8 @@ private:
     void buildTabs();
     void bindConnection();
     void onCurrentTabChanged(int index);
+    void leaveTab(int tab);
+    void enterTab(int tab);
     void focusRingRowBox(int index, RingRows::Box box);
     void showSetupTab();
     void loadLogonBoxes();

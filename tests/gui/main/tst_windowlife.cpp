@@ -4,6 +4,7 @@
 #include "core/data/CommonDB.h"
 #include "core/registry/UserSettings.h"
 #include "gui/main/CallControlForm.h"
+#include "gui/main/DtmfTab.h"
 #include "gui/main/MainTab.h"
 #include "gui/main/MakeCallTab.h"
 #include "gui/main/MasterTab.h"
@@ -28,8 +29,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QSpontaneKeyEvent>
 #include <QtTest>
+#include <map>
 
 // The main window's life offscreen: its load, login and logout, the exit and close requests and the
 // unload, with the component fake, a fresh settings database and per-user store.
@@ -66,6 +69,25 @@ class WindowLifeTest : public QObject
         AppContext::instance().Pbx = {QStringLiteral("pbx.example"), QStringLiteral("5070"), QStringLiteral("admin"),
                                       QStringLiteral("secret"),      QStringLiteral("10"),   false};
         setGlobal(QStringLiteral("[firstrun] = 0, [UniqueID] = 'FAKE-000001', [SoftVersion] = '4.1.40'"));
+    }
+
+    // The logon box of the SETUP tab that holds one of the start-up's logon values.
+    QLineEdit *logonBox(const QString &value) const
+    {
+        const SetupTab *setup = m_form->setupTab;
+        const std::map<QString, QLineEdit *> boxes{{"server", setup->ServerAddress},
+                                                   {"port", setup->ServerPort},
+                                                   {"username", setup->Username},
+                                                   {"password", setup->Password},
+                                                   {"timeout", setup->timeout}};
+        return boxes.at(value);
+    }
+
+    // A first run: logged out, the logon tab usable.
+    void loadLoggedOut()
+    {
+        setGlobal(QStringLiteral("[firstrun] = 1, [UniqueID] = 'FAKE-000001'"));
+        m_form->Form_Load();
     }
 
 private slots:
@@ -274,6 +296,30 @@ private slots:
         m_form->mnuSettings->trigger();
 
         QCOMPARE(m_form->TabMenu->currentIndex(), int(CallControlForm::Setup));
+    }
+
+    // The tab strip would show the next available tab (DTMF here) without entering it.
+    void aLoginFromTheSetupTabShowsTheMainTab()
+    {
+        setGlobal(QStringLiteral("[Opt1] = 1"));
+        loadLoggedOut();
+        m_form->mnuSettings->trigger();
+        for (const auto &[value, text] : {std::pair{"server", "pbx.example"},
+                                          {"port", "5070"},
+                                          {"username", "admin"},
+                                          {"password", "secret"},
+                                          {"timeout", "10"}})
+            logonBox(value)->setText(text);
+        CommonDB::RunSql("Delete * from [DTMF];");
+        CommonDB::RunSql("Insert Into [DTMF] ([id], [DTMF], [FunctionId], [Var]) Values (7, '12', 2, '21');");
+
+        m_form->setupTab->btnConnect->click();
+
+        QVERIFY(logon().LoggedIn);
+        QCOMPARE(m_form->TabMenu->currentIndex(), int(CallControlForm::MainTabIndex));
+        // The next move is the user's own: the DTMF tab reads its rows as it is entered.
+        m_form->TabMenu->setCurrentIndex(CallControlForm::Dtmf);
+        QCOMPARE(m_form->dtmfTab->dtmfGrid->model()->rowCount(), 1);
     }
 
     void theWindowMayGoWhileTheLoginRefusalIsUp()
