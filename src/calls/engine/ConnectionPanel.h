@@ -5,13 +5,13 @@
 #include <functional>
 
 // The main window's controls that follow the PBX connection: the logon tab, the menus, the CDR
-// subscription and incoming-call buttons and the two connection labels.
+// subscription and incoming-call buttons and the two connection labels. They start logged out.
 struct ConnectionControls
 {
-    bool setupTabAvailable = false; // tab 9, the PBX logon settings
-    bool mnuConnect = false;
+    bool setupTabAvailable = true; // tab 9, the PBX logon settings
+    bool mnuConnect = true;
     bool mnuDisconnect = false;
-    bool mnuSettings = false;
+    bool mnuSettings = true;
     bool btnCDRSubscribe = false;
     bool btnCDRUnsubscribe = false;
     QString lblCDRSubscrState;

@@ -74,7 +74,7 @@ PbxSession::LoginResult PbxSession::mnuConnect_Click(const LoginBoxes &boxes)
         showCritical(QStringLiteral("Please Setup Correct Details For the PBX CONNECTION !!"),
                      QStringLiteral("Login Information Missing"));
         if (alive)
-            emit setupTabRequested();
+            showLoggedOut();
         return LoginResult::DetailsMissing;
     }
 
@@ -90,10 +90,8 @@ PbxSession::LoginResult PbxSession::mnuConnect_Click(const LoginBoxes &boxes)
     if (!m_logon.LoggedIn) {
         showCritical(QStringLiteral("Please check connection details are correct for the PBX CONNECTION !!"),
                      QStringLiteral("Login information incorrect !!"));
-        if (!alive)
-            return LoginResult::Refused;
-        emit setupTabRequested();
-        m_handling.cCallControl_Disconnected();
+        if (alive)
+            showLoggedOut();
         return LoginResult::Refused;
     }
 
@@ -154,6 +152,13 @@ void PbxSession::showConnected()
         engine.testPanel().update(panel, [](TestCall &call) { call.createEnabled = true; });
     for (int i = 0; i < RingRows::RowCount; ++i)
         engine.ringRows().setState(i, std::nullopt);
+}
+
+void PbxSession::showLoggedOut()
+{
+    // Logged out first, so the logon tab is available when it is asked for.
+    m_handling.cCallControl_Disconnected();
+    emit setupTabRequested();
 }
 
 void PbxSession::mnuDisconnect_Click()

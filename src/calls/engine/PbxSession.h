@@ -44,10 +44,12 @@ public:
     static qint32 timeoutSeconds(const QString &text);
 
 signals:
-    // The logon details are missing or were refused: the logon tab is made available and selected.
+    // The logon details are missing or were refused: the logon tab, available again, is selected.
     void setupTabRequested();
 
 private:
+    // A login that did not happen leaves the program logged out and asks for the logon tab.
+    void showLoggedOut();
     void warnOnChangedSystem();
     void storeIdentityOnce();
     void showConnected();

@@ -161,11 +161,8 @@ void CallControlForm::bindConnection()
         mnuConnect->setEnabled(controls.mnuConnect);
         mnuDisconnect->setEnabled(controls.mnuDisconnect);
         mnuSettings->setEnabled(controls.mnuSettings);
-        // Only a change of the connection moves tab 9; the login's own steps may move it meanwhile.
-        if (controls.setupTabAvailable != m_setupTabAvailable) {
-            m_setupTabAvailable = controls.setupTabAvailable;
-            setTabAvailable(Setup, m_setupTabAvailable);
-        }
+        if (isTabAvailable(Setup) != controls.setupTabAvailable)
+            setTabAvailable(Setup, controls.setupTabAvailable);
     };
     connect(&m_handling->connectionPanel(), &ConnectionPanel::changed, this, show);
     show();
@@ -174,7 +171,6 @@ void CallControlForm::bindConnection()
 
 void CallControlForm::showSetupTab()
 {
-    setTabAvailable(Setup, true);
     TabMenu->setCurrentIndex(Setup);
 }
 

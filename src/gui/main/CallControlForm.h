@@ -157,6 +157,5 @@ private:
     QPointer<QWidget> m_webUpdate;
     QWidget *m_playSchedulePage = nullptr;
     int m_previousTab = 0;
-    bool m_setupTabAvailable = false; // as the connection state last set it
     bool m_stepsEdited = false; // an announcement step was chosen since the steps were last stored
 };

@@ -115,6 +115,10 @@ private slots:
         QCOMPARE(prompter().shown()[0].title, QStringLiteral("Login Information Missing"));
         QCOMPARE(prompter().shown()[0].icon, Prompt::Icon::Critical);
         QCOMPARE(setupTab.size(), 1);
+        // No login happened: the program is logged out.
+        QCOMPARE(controls().lblConnState, QStringLiteral("Disconnected."));
+        QVERIFY(controls().setupTabAvailable && controls().mnuConnect && controls().mnuSettings);
+        QVERIFY(!controls().mnuDisconnect);
     }
 
     void login_data()

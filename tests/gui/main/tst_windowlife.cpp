@@ -179,6 +179,70 @@ private slots:
         QVERIFY(!m_form->isVisible());
     }
 
+    void aLoadMissingALogonValueLeavesTheWindowLoggedOut_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("no server") << "server"
+                                   << ""
+                                   << "pbx.example";
+        QTest::newRow("no port") << "port"
+                                 << ""
+                                 << "5070";
+        QTest::newRow("port 0") << "port"
+                                << "0"
+                                << "5070";
+        QTest::newRow("port past 65535") << "port"
+                                         << "65536"
+                                         << "5070";
+        QTest::newRow("no user") << "username"
+                                 << ""
+                                 << "admin";
+        QTest::newRow("no password") << "password"
+                                     << ""
+                                     << "secret";
+        QTest::newRow("no time-out") << "timeout"
+                                     << ""
+                                     << "10";
+    }
+
+    void aLoadMissingALogonValueLeavesTheWindowLoggedOut()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        setUpLaterRun();
+        PbxLogon &pbxLogon = AppContext::instance().Pbx;
+        const std::map<QString, QString *> values{{"server", &pbxLogon.server},
+                                                  {"port", &pbxLogon.port},
+                                                  {"username", &pbxLogon.username},
+                                                  {"password", &pbxLogon.password},
+                                                  {"timeout", &pbxLogon.timeout}};
+        *values.at(value) = stored;
+
+        m_form->Form_Load();
+
+        QCOMPARE(prompter().texts(), QStringList{"Please Setup Correct Details For the PBX CONNECTION !!"});
+        QCOMPARE(pbx().operations({"Connect"}), QStringList());
+        QVERIFY(m_form->mnuConnect->isEnabled());
+        QVERIFY(m_form->mnuSettings->isEnabled());
+        QVERIFY(!m_form->mnuDisconnect->isEnabled());
+        QVERIFY(m_form->isTabAvailable(CallControlForm::Setup));
+        QCOMPARE(m_form->TabMenu->currentIndex(), int(CallControlForm::Setup));
+
+        logonBox(value)->setText(typed);
+        m_form->setupTab->btnConnect->click();
+
+        QVERIFY(logon().LoggedIn);
+        QVERIFY(pbx().operations().contains("Connect(pbx.example, 5070, 10, admin)"));
+        QVERIFY(!m_form->isTabAvailable(CallControlForm::Setup));
+        QCOMPARE(m_form->TabMenu->currentIndex(), int(CallControlForm::MainTabIndex));
+        QVERIFY(!m_form->mnuConnect->isEnabled());
+        QVERIFY(!m_form->mnuSettings->isEnabled());
+        QVERIFY(m_form->mnuDisconnect->isEnabled());
+    }
+
     void noStoredPbxIdShowsTheFirmwareNotice()
     {
         setUpLaterRun();
