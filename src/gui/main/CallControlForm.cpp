@@ -483,9 +483,22 @@ void CallControlForm::closeEvent(QCloseEvent *event)
             showMinimized();
         return;
     }
+    const QPointer<CallControlForm> alive(this); // a failed save shows its box
+    keepPendingEdits();
+    if (!alive)
+        return;
     Form_Unload();
     event->accept();
     emit unloaded();
+}
+
+void CallControlForm::keepPendingEdits()
+{
+    // What the user typed and has not left yet is kept as if they had left the box and then the tab.
+    const QPointer<CallControlForm> alive(this);
+    FormControls::leaveEditedBox(this);
+    if (alive)
+        leaveTab(TabMenu->currentIndex());
 }
 
 void CallControlForm::Form_Unload()

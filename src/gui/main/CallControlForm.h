@@ -139,6 +139,8 @@ private:
     void loadUserSettings();
     void loadOptions();
     FormUserSettings::Values userValues() const;
+    // Before the unload: the leave rules of the box and the tab the user is in.
+    void keepPendingEdits();
     void Form_Unload();
     // The tray lock: true when the password logon is off or the right password was given.
     bool passesTrayLock();

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -43,6 +44,15 @@ public:
             QMetaObject::invokeMethod(this, &LostFocusFilter::run, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
+    }
+
+    // As if the focus had just left the widget; not while a run is under way.
+    void runNow()
+    {
+        if (m_running)
+            return;
+        m_running = true;
+        run();
     }
 
 private:
@@ -160,6 +170,19 @@ void onToggled(QAbstractButton *button, std::function<void(bool)> handler)
 void onLostFocus(QWidget *widget, std::function<void()> handler)
 {
     new LostFocusFilter(widget, std::move(handler));
+}
+
+void leaveEditedBox(QWidget *window)
+{
+    auto *box = qobject_cast<QLineEdit *>(window->focusWidget());
+    if (!box || !box->isModified())
+        return;
+    for (QObject *child : box->children()) {
+        if (auto *filter = dynamic_cast<LostFocusFilter *>(child)) {
+            filter->runNow();
+            return;
+        }
+    }
 }
 
 QAction *menuEntry(QMenu *menu, const QString &name, const QString &caption)

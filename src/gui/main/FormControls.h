@@ -53,6 +53,10 @@ QBoxLayout *bodyAndButtons(QWidget *dialog, QLayout *body, std::initializer_list
 // widget's focus changes are not handled again.
 void onLostFocus(QWidget *widget, std::function<void()> handler);
 
+// Runs the lost-focus handler of the window's focus widget now, when that widget is a box the user has
+// typed in (the window is about to go, and what was typed is kept as if the box had been left).
+void leaveEditedBox(QWidget *window);
+
 // Runs `handler` with the button's new check state each time it changes. A change made by code is handled
 // at once, as its caller expects; a user's click (mouse, key or click()) is handled from the event loop
 // once the click is complete: the handler may show a box or wait for the database, and the window, the

@@ -71,6 +71,18 @@ class WindowLifeTest : public QObject
         setGlobal(QStringLiteral("[firstrun] = 0, [UniqueID] = 'FAKE-000001', [SoftVersion] = '4.1.40'"));
     }
 
+    static QString globalSetting(const QString &column)
+    {
+        return CommonDB::DLookup(column, QStringLiteral("Global Settings"), false, QString(), true).toString();
+    }
+
+    static QString storedExtension(int row)
+    {
+        return CommonDB::DLookup(QStringLiteral("Ext"), QStringLiteral("RingExt"), false,
+                                 QStringLiteral("[ID] = %1;").arg(row), true)
+            .toString();
+    }
+
     // The logon box of the SETUP tab that holds one of the start-up's logon values.
     QLineEdit *logonBox(const QString &value) const
     {
@@ -83,11 +95,35 @@ class WindowLifeTest : public QObject
         return boxes.at(value);
     }
 
+    // The window's ways to its end: the Connection menu, the tray menu, and the close from code that the
+    // desktop session's end and SIGTERM make.
+    void endTheWindow(const QString &road)
+    {
+        if (road == "Connection Exit")
+            m_form->mnuExit->trigger();
+        else if (road == "tray Exit")
+            m_form->trayIcon().mExit->trigger();
+        else
+            m_form->close();
+    }
+
     // A first run: logged out, the logon tab usable.
     void loadLoggedOut()
     {
         setGlobal(QStringLiteral("[firstrun] = 1, [UniqueID] = 'FAKE-000001'"));
         m_form->Form_Load();
+    }
+
+    // The user types into a ring row's extension box and stays in it.
+    void typeExtension(int row, const QString &typed)
+    {
+        QLineEdit *box = m_form->mainTab->Text1[row];
+        m_form->mainTab->Ext[row]->setChecked(true);
+        box->setFocus();
+        QCOMPARE(m_form->focusWidget(), box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, typed);
     }
 
 private slots:
@@ -481,6 +517,78 @@ private slots:
             values.append(store->value(key).toString());
         QCOMPARE(values, (QStringList{"0299", "pbx:11", "Test call", "welcome.wav", "1", "goodbye.wav", "14", "3", "1",
                                       "1", "hello.wav", "hello.wav", "0", "1"}));
+    }
+
+    void editsNotYetLeftAreKeptAsTheWindowGoes_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("road");
+        for (const char *edit : {"logon details", "ring-row extension"})
+            for (const char *road : {"Connection Exit", "tray Exit", "session end"})
+                QTest::addRow("%s, %s", edit, road) << edit << road;
+    }
+
+    void editsNotYetLeftAreKeptAsTheWindowGoes()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, road);
+        loadLoggedOut();
+        QSignalSpy unloaded(m_form.get(), &CallControlForm::unloaded);
+        if (edit == "logon details") {
+            m_form->mnuSettings->trigger();
+            QTest::keyClicks(m_form->setupTab->Username, "typed");
+            m_form->setupTab->ServerAddress->setText("typed.example");
+        } else {
+            typeExtension(4, "34");
+        }
+
+        endTheWindow(road);
+
+        QCOMPARE(unloaded.size(), 1);
+        QCOMPARE(prompter().texts(), QStringList());
+        if (edit == "logon details") {
+            QCOMPARE(globalSetting("Server"), QStringLiteral("typed.example"));
+            QCOMPARE(globalSetting("Username"), QStringLiteral("typed"));
+        } else {
+            QCOMPARE(storedExtension(4), QStringLiteral("34"));
+        }
+    }
+
+    // A refused extension shows its box while the window goes; events go on meanwhile, and the window may
+    // even be deleted under it.
+    void aRefusedExtensionShowsItsBoxAsTheWindowGoes_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("window kept") << false;
+        QTest::newRow("window deleted") << true;
+    }
+
+    void aRefusedExtensionShowsItsBoxAsTheWindowGoes()
+    {
+        QFETCH(bool, deleted);
+        loadLoggedOut();
+        CommonDB::RunSql("Update [RingExt] set [Ext] = '23' where [ID] = 4;");
+        m_form->mainTab->Text1[4]->setText("23");
+        typeExtension(4, QString());
+        QSignalSpy unloaded(m_form.get(), &CallControlForm::unloaded);
+        QPointer<CallControlForm> form = m_form.get();
+        prompter().setNestedLoop(50);
+        prompter().whileNextBoxIsUp([&] {
+            pbx().state("999", CallControl::Closed);
+            if (deleted)
+                m_form.release()->deleteLater();
+            else
+                form->close(); // an end request meanwhile, as SIGTERM makes
+            prompter().closeBoxes();
+        });
+
+        form->mnuExit->trigger();
+
+        QTRY_COMPARE(form.isNull(), deleted);
+        QCOMPARE(prompter().texts(), QStringList{"Please Input extension"});
+        QCOMPARE(storedExtension(4), QStringLiteral("23"));
+        if (!deleted)
+            QCOMPARE(unloaded.size(), 1);
     }
 
     void withoutATrayTheWindowShowsAndTheCloseBoxMinimises()
