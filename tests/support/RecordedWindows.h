@@ -27,6 +27,7 @@ public:
     int splashCount() const { return m_hooks->splashes; }
     QList<Qt::CursorShape> pointers() const { return m_hooks->pointers; }
     Qt::CursorShape pointer() const { return m_hooks->pointers.isEmpty() ? Qt::ArrowCursor : m_hooks->pointers.last(); }
+    QString programTitle() const { return m_hooks->programTitle; }
 
 private:
     struct Hooks final : WindowHooks
@@ -64,12 +65,14 @@ private:
             if (!pointers.isEmpty())
                 pointers.last() = Qt::ArrowCursor;
         }
+        void showProgramTitle(const QString &title) override { programTitle = title; }
 
         int waits = 0;
         QStringList loadingMessages;
         QList<QPair<int, int>> progressPauses;
         int splashes = 0;
         QList<Qt::CursorShape> pointers;
+        QString programTitle;
     };
 
     std::shared_ptr<Hooks> m_hooks = std::make_shared<Hooks>();

@@ -39,4 +39,7 @@ public:
     virtual void restorePointer() {}
     // The default pointer while the hourglass is still owned by someone (a box comes up).
     virtual void showArrowPointer() {}
+
+    // The program's title, which the desktop shows for windows and boxes without a title of their own.
+    virtual void showProgramTitle(const QString &) {}
 };

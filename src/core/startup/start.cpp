@@ -68,6 +68,9 @@ public:
 
     Ending run()
     {
+        // Before the first box: a box without a title of its own shows the program's title, not the
+        // executable's name.
+        WindowHooks::current().showProgramTitle(AppContext::applicationTitleFromVersion());
         m_pointer.hourglass();
         m_context.DataFileName = QStringLiteral("VRD.MDB");
         m_context.ProgramDataVersion = QLatin1String(VersionRecord::DataVersion);

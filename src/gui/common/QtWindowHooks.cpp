@@ -88,3 +88,8 @@ void QtWindowHooks::showArrowPointer()
     if (hasPointer())
         QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
 }
+
+void QtWindowHooks::showProgramTitle(const QString &title)
+{
+    QGuiApplication::setApplicationDisplayName(title);
+}

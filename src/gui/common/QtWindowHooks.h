@@ -16,4 +16,5 @@ public:
     bool showBusyPointer() override;
     void restorePointer() override;
     void showArrowPointer() override;
+    void showProgramTitle(const QString &title) override;
 };

@@ -174,6 +174,15 @@ private slots:
                  QStringList({"Settings", "DSN", "Check for company key in registry", "Checking Database "}));
     }
 
+    // Boxes without a title of their own, the first run's among them, carry the program's title, not the
+    // executable's name.
+    void theWindowsCarryTheProgramsTitleFromTheStart()
+    {
+        QCOMPARE(runMain(""), Ending::WizardShown);
+
+        QCOMPARE(m_windows->programTitle(), AppContext::applicationTitleFromVersion());
+    }
+
     void secondInstanceIsRefusedAndTouchesNothing()
     {
         const QString odbcBefore = odbcIni();
