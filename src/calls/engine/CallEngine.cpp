@@ -239,7 +239,8 @@ void CallEngine::closeOrError(int state, int row, const QString &callId)
     m_calls.RemoveCall(row);
     if (state == CallControl::Closed) {
         m_testPanel.applyCallState(callId, state);
-        if (m_calls.CallCount() == 0)
+        // Callers who were handed over stay listed until they hang up: they do not keep extensions ringing.
+        if (!m_calls.anyCallerWaits())
             Loose_local(QString());
     } else {
         Loose_local(callId);

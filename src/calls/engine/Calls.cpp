@@ -56,6 +56,15 @@ QString Calls::GetConnectedCallID() const
     return QStringLiteral("0");
 }
 
+bool Calls::anyCallerWaits() const
+{
+    for (int row = 1; row <= CallCount(); ++row) {
+        if (!callRow(row).isHandedOver())
+            return true;
+    }
+    return false;
+}
+
 int Calls::FindJoinSlot(const QString &legId) const
 {
     if (legId.isEmpty())

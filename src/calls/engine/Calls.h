@@ -70,6 +70,8 @@ public:
     // The id of the longest-waiting caller: the earliest row that is Connected and not yet handed over;
     // "0" when none.
     QString GetConnectedCallID() const;
+    // True while a listed caller is not yet handed over: the extensions ring for someone.
+    bool anyCallerWaits() const;
     // The ring slot of a leg; -1 when none.
     int FindJoinSlot(const QString &legId) const;
     // The ring slot that rings this ring row; -1 when none.

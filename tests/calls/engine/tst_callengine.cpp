@@ -364,6 +364,43 @@ private slots:
         QCOMPARE(calls().CallCount(), 1);
     }
 
+    // A joined caller is still listed, but nobody waits for the extensions any more: they stop ringing.
+    void lastWaitingCallerLeavingHangsUpRingingLegs_data()
+    {
+        QTest::addColumn<bool>("answered"); // caller 2 was answered before it left
+        QTest::addColumn<int>("leaving");   // how caller 2 leaves
+        QTest::newRow("hangs up during the announcement") << true << int(CallControl::Closed);
+        QTest::newRow("hangs up before it is answered") << false << int(CallControl::Closed);
+        QTest::newRow("ends in an error") << true << int(CallControl::Error);
+    }
+    void lastWaitingCallerLeavingHangsUpRingingLegs()
+    {
+        QFETCH(bool, answered);
+        QFETCH(int, leaving);
+        arriveConnected(QStringLiteral("1"));
+        m_pbx->state(QStringLiteral("102"), CallControl::Connected);
+        m_pbx->deliverQueued();
+        m_pbx->clearOperations();
+        // Rows 0 and 5 ring for caller 2 (legs 104 and 105); row 2 talks to caller 1.
+        if (answered)
+            arriveConnected(QStringLiteral("2"));
+        else
+            m_pbx->arrive(QStringLiteral("2"), QStringLiteral("5552"));
+        QCOMPARE(m_pbx->operations(QStringList{QStringLiteral("CreateCall")}),
+                 QStringList({createCall("20"), createCall("25")}));
+        m_pbx->clearOperations();
+
+        m_pbx->state(QStringLiteral("2"), leaving);
+
+        QCOMPARE(m_pbx->operations(QStringList{QStringLiteral("CloseCall"), QStringLiteral("CreateCall")}),
+                 QStringList({QStringLiteral("CloseCall(104)"), QStringLiteral("CloseCall(105)")}));
+        QCOMPARE(label(0), QStringLiteral("Closed"));
+        QCOMPARE(label(5), QStringLiteral("Closed"));
+        QCOMPARE(slotLeg(1), QStringLiteral("102"));
+        QCOMPARE(calls().CallCount(), 1);
+        QCOMPARE(calls().HandedOverCount, 1);
+    }
+
     void extensionAnswersDuringAnnouncement()
     {
         arriveConnected(QStringLiteral("1"));
