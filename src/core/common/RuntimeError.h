@@ -13,6 +13,7 @@ struct RuntimeError
 namespace RuntimeErrors {
 inline const RuntimeError Overflow{6, QStringLiteral("Overflow")};
 inline const RuntimeError TypeMismatch{13, QStringLiteral("Type mismatch")};
+inline const RuntimeError DiskFull{61, QStringLiteral("Disk full")};
 inline const RuntimeError FileNotFound{53, QStringLiteral("File not found")};
 inline const RuntimeError PathFileAccessError{75, QStringLiteral("Path/File access error")};
 inline const RuntimeError InvalidUseOfNull{94, QStringLiteral("Invalid use of Null")};

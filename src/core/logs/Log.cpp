@@ -111,8 +111,11 @@ void writeGeneralLine(const QString &filePath, const QDateTime &moment, const QS
 std::optional<Failure> writeCdr(const QString &folder, const QStringList &fields)
 {
     const QString cdrFolder = folder + u'/' + QLatin1String(CdrFolderName);
-    if (makeFolderIfMissing(cdrFolder))
-        AppendLine(cdrFolder + QLatin1String("/  LOG FILE DESCRIPTION.TXT"), {cdrDescription()});
+    if (makeFolderIfMissing(cdrFolder)) {
+        if (const std::optional<Failure> failure =
+                AppendLine(cdrFolder + QLatin1String("/  LOG FILE DESCRIPTION.TXT"), {cdrDescription()}))
+            return failure;
+    }
 
     if (fields.size() != CdrFieldCount)
         return WrongArgumentCount;
@@ -128,8 +131,7 @@ std::optional<Failure> writeCdr(const QString &folder, const QStringList &fields
     line[CdrDurationField] = duration.text;
     const QDate today = now().date();
     const QString name = QStringLiteral(" CDR_LOG %1-%2-%3.TXT").arg(today.year()).arg(today.month()).arg(today.day());
-    AppendLine(cdrFolder + u'/' + name, line);
-    return std::nullopt;
+    return AppendLine(cdrFolder + u'/' + name, line);
 }
 
 } // namespace
@@ -151,7 +153,7 @@ QString LogField(const QString &text)
     return field;
 }
 
-bool AppendLine(const QString &filePath, const QStringList &fields)
+std::optional<RuntimeError> AppendLine(const QString &filePath, const QStringList &fields)
 {
     QStringList cleaned;
     cleaned.reserve(fields.size());
@@ -161,8 +163,11 @@ bool AppendLine(const QString &filePath, const QStringList &fields)
 
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    return file.write(line) == line.size();
+        return RuntimeErrors::PathFileAccessError;
+    // The line is buffered until the flush, which is where a full disk shows.
+    if (file.write(line) != line.size() || !file.flush())
+        return RuntimeErrors::DiskFull;
+    return std::nullopt;
 }
 
 void ShowFolderForgotten()

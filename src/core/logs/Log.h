@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/RuntimeError.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -32,8 +34,9 @@ QString DateTimeText(const QDateTime &moment);
 // A field as it may go into a TAB-separated line: every control character (TAB, CR, LF, NUL, ESC, ...)
 // becomes a blank.
 QString LogField(const QString &text);
-// Appends the fields as one line; a new file is readable by its owner only. False when it failed.
-bool AppendLine(const QString &filePath, const QStringList &fields);
+// Appends the fields as one line; a new file is readable by its owner only. The run-time error when the
+// line did not reach the file.
+std::optional<RuntimeError> AppendLine(const QString &filePath, const QStringList &fields);
 // Tells the user that the program folder is unknown, so no log can be written.
 void ShowFolderForgotten();
 

@@ -1,5 +1,6 @@
 #include "core/common/AppContext.h"
 #include "core/logs/Log.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestContext.h"
 
 #include <QDir>
@@ -190,6 +191,51 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("CDR_LOG/ CDR_LOG 2026-3-5.TXT")));
         QCOMPARE(contents(Title + " LOG 3-2026.TXT"),
                  ("05/03/2026 14:07:09\t0\tSTARTUP\tNone\tERROR Module(Log) Sub(CDR_Log) " + error + "\r\n").toUtf8());
+    }
+
+    // A CDR that cannot reach its file leaves the error line in the general log.
+    void unwritableCdrGivesAnErrorLine_data()
+    {
+        QTest::addColumn<QString>("blocked"); // what stands in the way
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the CDR folder is a file") << "folder"
+                                                  << "75 Path/File access error";
+        QTest::newRow("the day's file is a folder") << "day file"
+                                                    << "75 Path/File access error";
+        QTest::newRow("the description file does not fit") << "description"
+                                                           << "61 Disk full";
+        QTest::newRow("the line does not fit") << "line"
+                                               << "61 Disk full";
+    }
+    void unwritableCdrGivesAnErrorLine()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, error);
+        const QString dayFile = "CDR_LOG/ CDR_LOG 2026-3-5.TXT";
+        const QString generalLog = Title + " LOG 3-2026.TXT";
+        QStringList fields = cdrFields("0", "1");
+        if (blocked == "folder") {
+            QFile file(path("CDR_LOG"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (blocked != "description") {
+            // The folder is there already, so no description file is written.
+            QVERIFY(QDir().mkpath(path(blocked == "day file" ? dayFile : "CDR_LOG")));
+        }
+        // The general log's line fits where the description (about 500 bytes) and a long CDR line do not.
+        fields[7] = QString(400, u'x');
+        std::optional<FileSizeLimit> full;
+        if (blocked == "description" || blocked == "line") {
+            full.emplace(qint64(200));
+            QVERIFY(full->isValid());
+        }
+
+        Log::CDR_Log(fields);
+        full.reset();
+
+        QCOMPARE(contents(generalLog),
+                 ("05/03/2026 14:07:09\t0\tSTARTUP\tNone\tERROR Module(Log) Sub(CDR_Log) " + error + "\r\n").toUtf8());
+        if (blocked == "description")
+            QVERIFY(!QFileInfo::exists(path(dayFile)));
     }
 
     void cdrStartTime_data()
