@@ -60,9 +60,10 @@ bool DtmfGridModel::BtnDelDtmf(int currentRow)
          Prompt::Icon::Question, Prompt::Buttons::YesNo});
     if (answer != Prompt::Answer::Yes)
         return false;
-    CommonDB::RunSql(QStringLiteral("Delete * from [DTMF] where [id] = ?;"), {id});
-    Log::WriteLog(LoadResString(Res::AreaDeleted) + QStringLiteral(" :") + QString::number(id));
+    const bool deleted = CommonDB::RunSql(QStringLiteral("Delete * from [DTMF] where [id] = ?;"), {id});
+    if (deleted)
+        Log::WriteLog(LoadResString(Res::AreaDeleted) + QStringLiteral(" :") + QString::number(id));
     if (alive)
         refresh();
-    return true;
+    return deleted;
 }

@@ -15,7 +15,8 @@ public:
 
     void refresh();
 
-    // BtnDelDtmf on the grid's current row: asks, deletes the entry and logs it. Nothing happens when no
-    // row is current (-1) or the user says No. True when the entry was deleted.
+    // BtnDelDtmf on the grid's current row: asks, deletes the entry and logs it, the log line only when
+    // the entry went. Nothing happens when no row is current (-1) or the user says No. True when the entry
+    // was deleted.
     bool BtnDelDtmf(int currentRow);
 };

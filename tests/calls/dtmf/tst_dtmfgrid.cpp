@@ -1,6 +1,7 @@
 #include "core/common/AppContext.h"
 #include "core/data/CommonDB.h"
 #include "calls/dtmf/DtmfGridModel.h"
+#include "support/DatabaseLock.h"
 #include "support/TempSettingsDatabase.h"
 
 #include <QSignalSpy>
@@ -69,6 +70,20 @@ private slots:
         QCOMPARE(m_database->folder.generalLogTexts().last(), QStringLiteral("Area Deleted :7"));
         QCOMPARE(reset.count(), 1);
         QCOMPARE(column(DtmfGridModel::Id), QStringList({"3", "9"}));
+    }
+
+    void failedDeleteIsNotLogged()
+    {
+        DatabaseLock other(m_database->folder.databasePath(), DatabaseLock::Kind::Exclusive);
+        QVERIFY(other.isLocked());
+        prompter().queueAnswer(Prompt::Answer::Yes);
+        QVERIFY(!m_grid->BtnDelDtmf(1));
+        QCOMPARE(prompter().shown().last().icon, Prompt::Icon::Critical);
+        other.release();
+
+        QVERIFY(m_database->folder.generalLogTexts().filter("Area Deleted").isEmpty());
+        m_grid->refresh();
+        QCOMPARE(column(DtmfGridModel::Id), QStringList({"3", "7", "9"}));
     }
 
     void answerNoOrNoCurrentRowChangesNothing()
