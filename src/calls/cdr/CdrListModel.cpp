@@ -1,6 +1,7 @@
 #include "calls/cdr/CdrListModel.h"
 
 #include "core/logs/Log.h"
+#include "core/startup/CallControlModule.h"
 
 CdrListModel::CdrListModel(QObject *parent)
     : TextTableModel({QStringLiteral("Type"), QStringLiteral("Calling party"), QStringLiteral("Called party"),
@@ -25,7 +26,7 @@ QStringList CdrListModel::cells(const CdrRecord &cdr)
     cells[Type] = fileTypeText(cdr.fileType);
     cells[CallingParty] = cdr.callerUser;
     cells[CalledParty] = cdr.calledUser;
-    cells[StartTime] = Log::CdrStartTimeText(QString::number(cdr.callStartTime)).value_or(QString());
+    cells[StartTime] = CallControlModule::GeneralDateText(QDateTime::fromSecsSinceEpoch(cdr.callStartTime, Qt::UTC));
     cells[Duration] = Log::CdrDurationText(QString::number(cdr.callDuration)).value_or(QString());
     cells[CallGuid] = cdr.callGUID;
     cells[Details] = cdr.callDetails;

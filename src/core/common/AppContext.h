@@ -73,7 +73,7 @@ public:
     bool DebugMode = false;
     bool FirstStart = false;
     QString DataFilePath;
-    QString ShortDateFormat; // the program's own short-date format; empty: the locale's
+    QString ShortDateFormat; // the program's own short-date format; empty: none kept
     QString BackupDirectory;
     SupplierDetails Supplier;
     PbxLogon Pbx;

@@ -2,6 +2,9 @@
 
 #include "core/common/AppContext.h"
 #include "core/common/WindowHooks.h"
+#include "core/logs/Log.h"
+
+#include <QLocale>
 
 bool CallControlModule::SetShortDateFormat(const QString &format)
 {
@@ -9,6 +12,17 @@ bool CallControlModule::SetShortDateFormat(const QString &format)
         return false;
     AppContext::instance().ShortDateFormat = format;
     return true;
+}
+
+QString CallControlModule::GeneralDateText(const QDateTime &moment)
+{
+    const QString &format = AppContext::instance().ShortDateFormat;
+    if (format.isEmpty())
+        return Log::DateTimeText(moment);
+    const QString date = QLocale::c().toString(moment.date(), format);
+    if (moment.time() == QTime(0, 0))
+        return date;
+    return date + u' ' + QLocale::c().toString(moment.time(), QStringLiteral("hh:mm:ss"));
 }
 
 void CallControlModule::ShowLoadingMessage(const QString &text)

@@ -1,5 +1,7 @@
 #include "core/common/AppContext.h"
 #include "calls/cdr/CdrRecorder.h"
+#include "core/logs/Log.h"
+#include "core/startup/CallControlModule.h"
 #include "support/ModelCells.h"
 #include "support/TestContext.h"
 
@@ -86,6 +88,32 @@ private slots:
         QCOMPARE(fields.at(12), QStringLiteral("1234"));
         QCOMPARE(fields.at(25), QStringLiteral("-7"));
         QVERIFY(m_context->prompter->shown().isEmpty());
+    }
+
+    // The list shows the start in the short-date format the program keeps, the log keeps its fixed form.
+    void startTimeFollowsTheKeptDateFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("month first, midnight shows no time") << "MM/dd/yyyy" << 0 << "01/01/1970";
+        QTest::newRow("month first") << "MM/dd/yyyy" << 1700000000 << "11/14/2023 22:13:20";
+        QTest::newRow("day first, midnight shows no time") << "dd/MM/yyyy" << 86400 << "02/01/1970";
+        QTest::newRow("day first, a second past midnight") << "dd/MM/yyyy" << 86401 << "02/01/1970 00:00:01";
+    }
+    void startTimeFollowsTheKeptDateFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(qint32, start);
+        QFETCH(QString, shown);
+        QVERIFY(CallControlModule::SetShortDateFormat(format));
+        CdrRecorder recorder;
+        CdrRecord cdr = sampleCdr(5);
+        cdr.callStartTime = start;
+        recorder.CdrReceived(cdr, true);
+
+        QCOMPARE(recorder.list().index(0, CdrListModel::StartTime).data().toString(), shown);
+        QCOMPARE(cdrLogLines().value(0).value(2), Log::DateTimeText(QDateTime::fromSecsSinceEpoch(start, Qt::UTC)));
     }
 
     void logOptionOffStillListsButWritesNoLine()
