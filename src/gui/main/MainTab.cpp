@@ -30,6 +30,9 @@ MainTab::MainTab(CallHandling &handling, QWidget *parent)
     CallLst = named<QTreeView>(QStringLiteral("CallLst"));
     CallLst->setModel(m_callList);
     FormControls::setUpReportView(CallLst, {350, 1400, 2200, 2000, 1000, 2000, 1000, 700, 1000, 1000});
+    // Every redraw marks each call it lists as selected.
+    CallLst->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(m_callList, &QAbstractItemModel::modelReset, CallLst, &QAbstractItemView::selectAll);
     lstCDRs = named<QTreeView>(QStringLiteral("lstCDRs"));
     lstCDRs->setModel(&handling.cdrRecorder().list());
     FormControls::setUpReportView(lstCDRs, {700, 2200, 2200, 2000, 1000, 2000, 2000, 1500, 2000});

@@ -551,6 +551,24 @@ private slots:
         QCOMPARE(m_form->mainTab->Label39->text(), QStringLiteral("1"));
     }
 
+    void everyListedCallIsSelected()
+    {
+        CallEngine &engine = m_form->handling().engine();
+        QTreeView *list = m_form->mainTab->CallLst;
+        for (const char *callId : {"7", "8", "9"})
+            pbx().arrive(QString::fromLatin1(callId), QStringLiteral("5551"));
+        engine.Timer1_Timer();
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 3);
+
+        // Each redraw marks the rows it adds again, whatever was chosen meanwhile.
+        list->selectionModel()->clearSelection();
+        pbx().state(QStringLiteral("8"), CallControl::Closed);
+        engine.Timer1_Timer();
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 2);
+    }
+
     void dtmfGridDeleteIsBound()
     {
         CommonDB::RunSql("Delete * from [DTMF];");
