@@ -1,7 +1,7 @@
 #include "pbxsim/pbx/SimulatedPbx.h"
 
 #include "platform/callcontrol/CallControl.h"
-#include "pbxsim/pbx/PbxSession.h"
+#include "pbxsim/pbx/PbxClientSession.h"
 #include "platform/callcontrol/ProtocolCodec.h"
 
 #include <QDateTime>
@@ -65,9 +65,9 @@ quint16 SimulatedPbx::port() const
 void SimulatedPbx::acceptLinks(QTcpServer *server)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
-        auto *session = new PbxSession(*this, socket, int(m_sessions.size()) + 1);
+        auto *session = new PbxClientSession(*this, socket, int(m_sessions.size()) + 1);
         m_sessions.append(session);
-        connect(session, &PbxSession::closed, session, &QObject::deleteLater);
+        connect(session, &PbxClientSession::closed, session, &QObject::deleteLater);
         emit report({{QStringLiteral("report"), QStringLiteral("link")}, {QStringLiteral("session"), session->number()}});
     }
 }
@@ -91,7 +91,7 @@ bool SimulatedPbx::checkLogin(const QString &user, const QString &password) cons
 
 void SimulatedPbx::dropLinks()
 {
-    for (const QPointer<PbxSession> &session : std::as_const(m_sessions)) {
+    for (const QPointer<PbxClientSession> &session : std::as_const(m_sessions)) {
         if (session)
             session->close();
     }
@@ -112,7 +112,7 @@ QString SimulatedPbx::newCallId()
 
 std::optional<QString> SimulatedPbx::arrive(const QString &extension, const QString &caller)
 {
-    for (const QPointer<PbxSession> &session : std::as_const(m_sessions)) {
+    for (const QPointer<PbxClientSession> &session : std::as_const(m_sessions)) {
         if (!session || !session->watchedExtensions.contains(extension))
             continue;
         Call call;
@@ -223,7 +223,7 @@ void SimulatedPbx::sendDialog(const Call &call)
                                                  {CallControl::Error, 3}};
     if (!dialogStates.contains(call.state))
         return;
-    for (const QPointer<PbxSession> &session : std::as_const(m_sessions)) {
+    for (const QPointer<PbxClientSession> &session : std::as_const(m_sessions)) {
         if (!session)
             continue;
         for (auto subscription = session->dialogSubscriptions.cbegin();
@@ -247,7 +247,7 @@ void SimulatedPbx::sendDialog(const Call &call)
 
 // ---- Requests
 
-SimulatedPbx::Outcome SimulatedPbx::handle(PbxSession &session, const QString &op, const QJsonObject &args)
+SimulatedPbx::Outcome SimulatedPbx::handle(PbxClientSession &session, const QString &op, const QJsonObject &args)
 {
     if (op == QLatin1String("CreateCall"))
         return createCall(session, args);
@@ -282,7 +282,7 @@ SimulatedPbx::Outcome SimulatedPbx::handle(PbxSession &session, const QString &o
     return refused(QStringLiteral("unknown request"));
 }
 
-SimulatedPbx::Outcome SimulatedPbx::setIncomingCallHandling(PbxSession &session, const QJsonObject &args)
+SimulatedPbx::Outcome SimulatedPbx::setIncomingCallHandling(PbxClientSession &session, const QJsonObject &args)
 {
     const QString extension = argument(args, "extension");
     if (args.value(QStringLiteral("on")).toBool())
@@ -292,7 +292,7 @@ SimulatedPbx::Outcome SimulatedPbx::setIncomingCallHandling(PbxSession &session,
     return {};
 }
 
-SimulatedPbx::Outcome SimulatedPbx::subscribeCdrs(PbxSession &session)
+SimulatedPbx::Outcome SimulatedPbx::subscribeCdrs(PbxClientSession &session)
 {
     const QString id = QStringLiteral("cdr-") + QString::number(++m_nextSubscription);
     session.cdrSubscriptions.insert(id);
@@ -304,14 +304,14 @@ SimulatedPbx::Outcome SimulatedPbx::subscribeCdrs(PbxSession &session)
     return {true, id, {}};
 }
 
-SimulatedPbx::Outcome SimulatedPbx::subscribeDialogs(PbxSession &session, const QJsonObject &args)
+SimulatedPbx::Outcome SimulatedPbx::subscribeDialogs(PbxClientSession &session, const QJsonObject &args)
 {
     const QString id = QStringLiteral("dialog-") + QString::number(++m_nextSubscription);
     session.dialogSubscriptions.insert(id, argument(args, "extension"));
     return {true, id, {}};
 }
 
-SimulatedPbx::Outcome SimulatedPbx::createCall(PbxSession &session, const QJsonObject &args)
+SimulatedPbx::Outcome SimulatedPbx::createCall(PbxClientSession &session, const QJsonObject &args)
 {
     const QString extension = extensionOf(argument(args, "callee"));
     const ExtensionBehaviour behaviour = m_behaviours.value(extension);

@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-class PbxSession;
+class PbxClientSession;
 class QTcpServer;
 class QTimer;
 
@@ -66,7 +66,7 @@ public:
     bool isSilent() const { return m_silent; }
 
     // A request of a logged-in session.
-    Outcome handle(PbxSession &session, const QString &op, const QJsonObject &args);
+    Outcome handle(PbxClientSession &session, const QString &op, const QJsonObject &args);
     bool checkLogin(const QString &user, const QString &password) const;
 
 signals:
@@ -76,7 +76,7 @@ private:
     struct Call
     {
         QString id;
-        QPointer<PbxSession> owner;
+        QPointer<PbxClientSession> owner;
         bool incoming = false;
         QString caller;
         QString extension; // the watched extension of an arrival, the callee of a leg
@@ -97,10 +97,10 @@ private:
     void sendCdr(const Call &call);
     void sendDialog(const Call &call);
 
-    Outcome setIncomingCallHandling(PbxSession &session, const QJsonObject &args);
-    Outcome subscribeCdrs(PbxSession &session);
-    Outcome subscribeDialogs(PbxSession &session, const QJsonObject &args);
-    Outcome createCall(PbxSession &session, const QJsonObject &args);
+    Outcome setIncomingCallHandling(PbxClientSession &session, const QJsonObject &args);
+    Outcome subscribeCdrs(PbxClientSession &session);
+    Outcome subscribeDialogs(PbxClientSession &session, const QJsonObject &args);
+    Outcome createCall(PbxClientSession &session, const QJsonObject &args);
     Outcome closeCall(const QJsonObject &args);
     Outcome joinCalls(const QJsonObject &args, bool join);
     Outcome playFile(const QJsonObject &args);
@@ -112,7 +112,7 @@ private:
     QHash<QString, QString> m_accounts;
     QHash<QString, ExtensionBehaviour> m_behaviours;
     QHash<QString, Call> m_calls;
-    QList<QPointer<PbxSession>> m_sessions;
+    QList<QPointer<PbxClientSession>> m_sessions;
     QString m_uniqueId = QStringLiteral("SIM-0001");
     QString m_version = QStringLiteral("4.1.40");
     int m_playMs = 2000;

@@ -10,12 +10,12 @@ class QTcpSocket;
 class SimulatedPbx;
 
 // One program's connection to the simulated PBX: reads requests, answers them and pushes events.
-class PbxSession : public QObject
+class PbxClientSession : public QObject
 {
     Q_OBJECT
 
 public:
-    PbxSession(SimulatedPbx &pbx, QTcpSocket *socket, int number);
+    PbxClientSession(SimulatedPbx &pbx, QTcpSocket *socket, int number);
 
     int number() const { return m_number; }
     void sendEvent(const QString &name, const QJsonObject &args);

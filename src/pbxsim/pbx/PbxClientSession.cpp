@@ -1,4 +1,4 @@
-#include "pbxsim/pbx/PbxSession.h"
+#include "pbxsim/pbx/PbxClientSession.h"
 
 #include "platform/callcontrol/ProtocolCodec.h"
 #include "pbxsim/pbx/SimulatedPbx.h"
@@ -18,16 +18,16 @@ QJsonObject reportable(const QJsonObject &request, int session)
 }
 } // namespace
 
-PbxSession::PbxSession(SimulatedPbx &pbx, QTcpSocket *socket, int number)
+PbxClientSession::PbxClientSession(SimulatedPbx &pbx, QTcpSocket *socket, int number)
     : QObject(&pbx), m_pbx(pbx), m_socket(socket), m_number(number)
 {
     socket->setParent(this);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(socket, &QTcpSocket::readyRead, this, &PbxSession::readRequests);
-    connect(socket, &QTcpSocket::disconnected, this, &PbxSession::closed);
+    connect(socket, &QTcpSocket::readyRead, this, &PbxClientSession::readRequests);
+    connect(socket, &QTcpSocket::disconnected, this, &PbxClientSession::closed);
 }
 
-void PbxSession::readRequests()
+void PbxClientSession::readRequests()
 {
     while (m_socket->canReadLine()) {
         const std::optional<QJsonObject> request = ProtocolCodec::decode(m_socket->readLine());
@@ -36,7 +36,7 @@ void PbxSession::readRequests()
     }
 }
 
-void PbxSession::answer(const QJsonObject &request)
+void PbxClientSession::answer(const QJsonObject &request)
 {
     const qint64 seq = request.value(QStringLiteral("seq")).toInteger();
     const QString op = request.value(QStringLiteral("op")).toString();
@@ -48,7 +48,8 @@ void PbxSession::answer(const QJsonObject &request)
     if (op == QLatin1String("Login")) {
         m_loggedIn = m_pbx.checkLogin(args.value(QStringLiteral("user")).toString(),
                                       args.value(QStringLiteral("password")).toString());
-        send(m_loggedIn ? ProtocolCodec::reply(seq, true) : ProtocolCodec::refusal(seq, QStringLiteral("login refused")));
+        send(m_loggedIn ? ProtocolCodec::reply(seq, true)
+                        : ProtocolCodec::refusal(seq, QStringLiteral("login refused")));
         if (!m_loggedIn)
             close();
         return;
@@ -70,7 +71,7 @@ void PbxSession::answer(const QJsonObject &request)
                                                     {QStringLiteral("failureText"), outcome.error}});
 }
 
-void PbxSession::sendEvent(const QString &name, const QJsonObject &args)
+void PbxClientSession::sendEvent(const QString &name, const QJsonObject &args)
 {
     if (!m_loggedIn)
         return;
@@ -81,13 +82,13 @@ void PbxSession::sendEvent(const QString &name, const QJsonObject &args)
     send(ProtocolCodec::event(name, args));
 }
 
-void PbxSession::send(const QJsonObject &message)
+void PbxClientSession::send(const QJsonObject &message)
 {
     if (m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->write(ProtocolCodec::encode(message));
 }
 
-void PbxSession::close()
+void PbxClientSession::close()
 {
     m_loggedIn = false;
     m_socket->disconnectFromHost();
