@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 namespace {
 QByteArray reason(int status)
@@ -53,6 +54,16 @@ void HttpTestServer::hold(const QString &path)
     m_held.insert(path);
 }
 
+void HttpTestServer::trickle(const QString &path, const QByteArray &body, int msPerByte)
+{
+    m_replies.insert(path, {200, body, {}, -1, msPerByte});
+}
+
+void HttpTestServer::promise(const QString &path, qint64 length)
+{
+    m_replies.insert(path, {200, {}, {}, length, 0});
+}
+
 void HttpTestServer::incomingConnection(qintptr descriptor)
 {
     auto *socket = new QSslSocket(this);
@@ -88,7 +99,25 @@ void HttpTestServer::answer(QSslSocket *socket, const QByteArray &request)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     if (!reply.location.isEmpty())
         head += "Location: " + reply.location + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-    socket->write(head + reply.body);
-    socket->disconnectFromHost();
+    const qint64 length = reply.announced >= 0 ? reply.announced : reply.body.size();
+    head += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+    if (reply.announced >= 0) {
+        socket->write(head);
+    } else if (reply.msPerByte > 0) {
+        socket->write(head);
+        auto *pace = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(pace, &QTimer::timeout, socket, [socket, pace, sent, body = reply.body] {
+            if (*sent == body.size()) {
+                pace->stop();
+                socket->disconnectFromHost();
+            } else {
+                socket->write(body.mid((*sent)++, 1));
+            }
+        });
+        pace->start(reply.msPerByte);
+    } else {
+        socket->write(head + reply.body);
+        socket->disconnectFromHost();
+    }
 }

@@ -17,7 +17,9 @@ public:
     {
         int status = 200;
         QByteArray body;
-        QByteArray location; // for redirects
+        QByteArray location;   // for redirects
+        qint64 announced = -1; // the Content-Length sent; -1: the body's own
+        int msPerByte = 0;     // 0: the body at once; else one byte at a time with this pause
     };
 
     explicit HttpTestServer(QObject *parent = nullptr);
@@ -32,6 +34,10 @@ public:
     void redirect(const QString &path, const QByteArray &location);
     // Requests for this path are read and never answered.
     void hold(const QString &path);
+    // Sends the body one byte at a time, `msPerByte` apart.
+    void trickle(const QString &path, const QByteArray &body, int msPerByte);
+    // Answers 200 with headers that announce `length` bytes, then sends nothing more.
+    void promise(const QString &path, qint64 length);
 
     // Every path requested, in order.
     const QStringList &requests() const { return m_requests; }

@@ -4,8 +4,12 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
+#include <optional>
 
 class QNetworkReply;
 
@@ -25,7 +29,8 @@ struct FetchResult
 
 // Fetches one file of the update site over HTTP(S) at a time. Certificates are checked; plain HTTP goes
 // only to a loopback address, and a redirect must keep to the same rule. A body larger than the caller's
-// bound is refused.
+// bound is refused, at the headers when they announce it. A fetch that goes silent fails, and so does one
+// that is still running at its deadline: a grace plus the time the bound takes at the least rate.
 class UpdateFetch : public QObject
 {
     Q_OBJECT
@@ -38,6 +43,8 @@ public:
 
     // Starts fetching `url`; `finished` follows, never before this returns. A running fetch is cancelled.
     void get(const QUrl &url, qint64 maxBytes);
+    // The deadline of the fetches that start from now on (the program's: 30 s and 64 KiB a second).
+    void setDeadline(std::chrono::milliseconds grace, qint64 leastBytesPerSecond);
     // Stops the running fetch; it reports nothing more.
     void cancel();
     bool isBusy() const { return !m_reply.isNull(); }
@@ -50,11 +57,19 @@ signals:
     void finished(const FetchResult &result);
 
 private:
+    void start(const QUrl &url);
+    // Follows a redirect that keeps to the rules, or says why the fetch ends.
+    std::optional<FetchResult> follow(const QUrl &target);
     void refuse(QNetworkReply *reply, long number, const QString &description);
+    void refuseBeyondBound(QNetworkReply *reply, qint64 bytes);
     void done(QNetworkReply *reply);
 
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;
+    QSet<QUrl> m_visited; // the running fetch's addresses, redirects included
     qint64 m_maxBytes = 0;
+    std::chrono::milliseconds m_grace;
+    qint64 m_leastBytesPerSecond;
+    QTimer m_deadline;
     FetchResult m_refusal; // set when the fetch was stopped for a reason of ours
 };

@@ -10,9 +10,12 @@
 Q_DECLARE_METATYPE(FetchResult::Outcome)
 
 namespace {
-FetchResult fetch(const QString &url, qint64 maxBytes = 1024)
+// A fetch with the program's deadline, or with `grace` plus the bound's time at 1000 bytes a second.
+FetchResult fetch(const QString &url, qint64 maxBytes = 1024, std::optional<std::chrono::milliseconds> grace = {})
 {
     UpdateFetch fetcher;
+    if (grace)
+        fetcher.setDeadline(*grace, 1000);
     QSignalSpy finished(&fetcher, &UpdateFetch::finished);
     fetcher.get(QUrl(url), maxBytes);
     if (!finished.wait(10000))
@@ -37,6 +40,16 @@ private slots:
         m_server.serve("/gone.txt", "an error page", 500);
         m_server.redirect("/moved.txt", m_server.url("/file.txt").toUtf8());
         m_server.redirect("/outside.txt", "http://192.0.2.1/file.txt");
+        m_server.redirect("/loop.txt", m_server.url("/loop.txt").toUtf8());
+        for (int hop = 0; hop < 3; ++hop)
+            m_server.redirect(QString("/circle%1.txt").arg(hop),
+                              m_server.url(QString("/circle%1.txt").arg((hop + 1) % 3)).toUtf8());
+        for (int hop = 0; hop < 7; ++hop)
+            m_server.redirect(QString("/chain%1.txt").arg(hop),
+                              m_server.url(QString("/chain%1.txt").arg(hop + 1)).toUtf8());
+        m_server.serve("/chain7.txt", "1.2.3");
+        m_server.promise("/huge.bin", qint64(1) << 40);
+        m_server.trickle("/trickle.txt", QByteArray(30, 't'), 100);
     }
 
     void plainHttpOnlyToThisComputer_data()
@@ -83,6 +96,61 @@ private slots:
         QCOMPARE(result.body, body);
         if (outcome != FetchResult::Outcome::Received)
             QVERIFY(!result.description.isEmpty());
+    }
+
+    void refusalsSayWhy_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<long>("errorNumber");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("a body beyond the bound")
+            << "/big.bin" << long(QNetworkReply::UnknownContentError) << "The file is larger than 1024 bytes";
+        QTest::newRow("a length beyond the bound, no body")
+            << "/huge.bin" << long(QNetworkReply::UnknownContentError) << "The file is larger than 1024 bytes";
+        QTest::newRow("a redirect to itself")
+            << "/loop.txt" << long(QNetworkReply::TooManyRedirectsError) << "The update site redirects in a loop";
+        QTest::newRow("a loop over three addresses")
+            << "/circle0.txt" << long(QNetworkReply::TooManyRedirectsError) << "The update site redirects in a loop";
+        QTest::newRow("seven redirects") << "/chain0.txt" << long(QNetworkReply::TooManyRedirectsError)
+                                         << "The update site redirects more than 5 times";
+    }
+    void refusalsSayWhy()
+    {
+        QFETCH(QString, path);
+        QFETCH(long, errorNumber);
+        QFETCH(QString, description);
+        QElapsedTimer clock;
+        clock.start();
+        const FetchResult result = fetch(m_server.url(path));
+        QVERIFY2(clock.elapsed() < 5000, "refused at once, not at a time-out");
+        QCOMPARE(result.outcome, FetchResult::Outcome::Failed);
+        QCOMPARE(result.errorNumber, errorNumber);
+        QVERIFY2(result.description.startsWith(description), qPrintable(result.description));
+    }
+
+    // 30 bytes, one every 100 ms: the deadline of a small bound ends it, a large bound's lets it arrive.
+    void aTrickleEndsAtADeadlineSuitedToTheBound_data()
+    {
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<FetchResult::Outcome>("outcome");
+        QTest::newRow("100 bytes: 0.6 s") << qint64(100) << FetchResult::Outcome::Failed;
+        QTest::newRow("50000 bytes: 50.5 s") << qint64(50000) << FetchResult::Outcome::Received;
+    }
+    void aTrickleEndsAtADeadlineSuitedToTheBound()
+    {
+        QFETCH(qint64, maxBytes);
+        QFETCH(FetchResult::Outcome, outcome);
+        QElapsedTimer clock;
+        clock.start();
+        const FetchResult result = fetch(m_server.url("/trickle.txt"), maxBytes, std::chrono::milliseconds(500));
+        QCOMPARE(result.outcome, outcome);
+        if (outcome == FetchResult::Outcome::Received) {
+            QCOMPARE(result.body, QByteArray(30, 't'));
+        } else {
+            QVERIFY2(clock.elapsed() < 2900, "ended before the trickle would have");
+            QCOMPARE(result.errorNumber, long(QNetworkReply::TimeoutError));
+            QVERIFY2(result.description.contains("0.6 seconds"), qPrintable(result.description));
+        }
     }
 
     void serverDown()
