@@ -181,6 +181,9 @@ void SmtpTestServer::serve(Session &session)
         const QByteArray line = session.pending.left(end);
         session.pending.remove(0, end + 2);
         if (session.state == Session::State::Data) {
+            m_dataBytes += line.size() + 2;
+            if (m_options.hangInData)
+                continue;
             if (line == ".") {
                 finishData(session);
             } else {

@@ -51,6 +51,7 @@ public:
         QString username; // empty: no login offered or needed
         QString password;
         QSet<QString> refusedRecipients;
+        bool hangInData = false; // once the message's data begins, read on and answer nothing, QUIT included
     };
 
     explicit SmtpTestServer(Options options, QObject *parent = nullptr);
@@ -61,6 +62,8 @@ public:
     const QList<ReceivedMail> &received() const { return m_received; }
     // Every command line the server read, in order.
     const QStringList &commands() const { return m_commands; }
+    // Bytes of message data read so far, also of a message that has not ended.
+    qint64 dataBytes() const { return m_dataBytes; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -75,4 +78,5 @@ private:
     Options m_options;
     QList<ReceivedMail> m_received;
     QStringList m_commands;
+    qint64 m_dataBytes = 0;
 };

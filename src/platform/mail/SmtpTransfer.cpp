@@ -1,6 +1,7 @@
 #include "platform/mail/SmtpTransfer.h"
 
 #include "platform/mail/MailHeaders.h"
+#include "platform/mail/SmtpSockets.h"
 #include "platform/mail/SmtpStatusFilter.h"
 
 #include <QFile>
@@ -40,7 +41,7 @@ void append(CurlPointer<curl_slist> &list, const QString &text)
 struct Session
 {
     const SmtpTransfer::Events &events;
-    const std::atomic_bool &cancel;
+    const SmtpSockets &sockets;
     SmtpStatusFilter filter;
     int lastPercent = -1;
 };
@@ -63,7 +64,7 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
 int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
 {
     auto &session = *static_cast<Session *>(user);
-    if (session.cancel)
+    if (session.sockets.isCancelled())
         return 1;
     if (uploadTotal > 0) {
         const int percent = int(uploaded * 100 / uploadTotal);
@@ -119,8 +120,8 @@ void ensureCurlInitialised()
 
 } // namespace
 
-SmtpTransfer::SmtpTransfer(SmtpServer server, MailMessage message, QDateTime moment)
-    : m_server(std::move(server)), m_message(std::move(message)), m_moment(std::move(moment))
+SmtpTransfer::SmtpTransfer(SmtpServer server, MailMessage message, QDateTime moment, Deadline deadline)
+    : m_server(std::move(server)), m_message(std::move(message)), m_moment(std::move(moment)), m_deadline(deadline)
 {
     ensureCurlInitialised();
 }
@@ -162,7 +163,16 @@ std::optional<QString> SmtpTransfer::check() const
     return std::nullopt;
 }
 
-std::optional<QString> SmtpTransfer::run(const Events &events, const std::atomic_bool &cancel)
+qint64 SmtpTransfer::deadlineMs() const
+{
+    qint64 bytes = m_message.body.toUtf8().size();
+    for (const QString &path : attachmentPaths(m_message))
+        bytes += QFileInfo(path).size();
+    bytes = bytes * 4 / 3; // base64
+    return m_deadline.grace.count() + bytes * 1000 / m_deadline.leastBytesPerSecond;
+}
+
+std::optional<QString> SmtpTransfer::run(const Events &events, SmtpSockets &sockets)
 {
     if (const auto refusal = check())
         return refusal;
@@ -172,7 +182,7 @@ std::optional<QString> SmtpTransfer::run(const Events &events, const std::atomic
     if (!curl || !mime)
         return QStringLiteral("The mail component could not start.");
 
-    Session session{events, cancel, {}, -1};
+    Session session{events, sockets, {}, -1};
     char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray address = url(m_server).toUtf8();
     const QByteArray from = QByteArray("<") + MailHeaders::singleLine(m_message.from).trimmed().toUtf8() + '>';
@@ -204,6 +214,11 @@ std::optional<QString> SmtpTransfer::run(const Events &events, const std::atomic
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(deadlineMs()));
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, SmtpSockets::open);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, &sockets);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, SmtpSockets::close);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, &sockets);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, StalledSeconds);
     curl_easy_setopt(handle, CURLOPT_USE_SSL,
@@ -234,7 +249,8 @@ std::optional<QString> SmtpTransfer::run(const Events &events, const std::atomic
     const CURLcode result = curl_easy_perform(handle);
     if (result == CURLE_OK)
         return std::nullopt;
-    if (result == CURLE_ABORTED_BY_CALLBACK && cancel)
+    sockets.cut();
+    if (sockets.isCancelled())
         return QStringLiteral("Sending was cancelled.");
     QString explanation = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(result));
     const QString reply = session.filter.lastReply();

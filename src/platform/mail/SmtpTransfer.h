@@ -3,13 +3,17 @@
 #include "platform/mail/MailMessage.h"
 
 #include <QDateTime>
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
+
+class SmtpSockets;
 
 // One delivery over libcurl's SMTP, run to its end on the calling thread (the mail component's worker).
 // It checks the message first: addresses, readable attachments, and plain text only to a loopback
 // address; then it speaks TLS as the server's security says, with the server's certificate checked.
+// It fails at its deadline, a grace plus the time the message's size takes at the least rate; after a
+// failure the connection is cut rather than closed with a QUIT that a silent server would never answer.
 class SmtpTransfer
 {
 public:
@@ -19,18 +23,27 @@ public:
         std::function<void(const QString &line)> status;
     };
 
-    SmtpTransfer(SmtpServer server, MailMessage message, QDateTime moment);
+    struct Deadline
+    {
+        std::chrono::milliseconds grace{60000};
+        qint64 leastBytesPerSecond = 16 * 1024;
+    };
 
-    // Sends the message; nothing on success, else a readable explanation. Setting `cancel` stops it soon.
-    std::optional<QString> run(const Events &events, const std::atomic_bool &cancel);
+    SmtpTransfer(SmtpServer server, MailMessage message, QDateTime moment, Deadline deadline);
+
+    // Sends the message; nothing on success, else a readable explanation. Cancelling `sockets` from
+    // another thread ends it at once.
+    std::optional<QString> run(const Events &events, SmtpSockets &sockets);
 
     // True for "localhost" and for loopback address literals: the only hosts plain SMTP may go to.
     static bool isLoopbackHost(const QString &host);
 
 private:
     std::optional<QString> check() const;
+    qint64 deadlineMs() const;
 
     SmtpServer m_server;
     MailMessage m_message;
     QDateTime m_moment;
+    Deadline m_deadline;
 };

@@ -1,6 +1,6 @@
 #include "platform/mail/vbSendMail.h"
 
-#include "platform/mail/SmtpTransfer.h"
+#include "platform/mail/SmtpSockets.h"
 
 #include <QThread>
 
@@ -19,10 +19,10 @@ void vbSendMail::Send()
             Qt::QueuedConnection);
         return;
     }
-    m_cancel = std::make_shared<std::atomic_bool>(false);
-    auto transfer = std::make_shared<SmtpTransfer>(m_server, m_message, QDateTime::currentDateTime());
+    m_sockets = std::make_shared<SmtpSockets>();
+    auto transfer = std::make_shared<SmtpTransfer>(m_server, m_message, QDateTime::currentDateTime(), m_deadline);
     // The worker only posts to this object: a posted event dies with its receiver.
-    m_worker.reset(QThread::create([this, transfer, cancel = m_cancel] {
+    m_worker.reset(QThread::create([this, transfer, sockets = m_sockets] {
         const SmtpTransfer::Events events{
             [this](int percent) {
                 QMetaObject::invokeMethod(this, [this, percent] { emit Progress(percent); }, Qt::QueuedConnection);
@@ -30,10 +30,15 @@ void vbSendMail::Send()
             [this](const QString &line) {
                 QMetaObject::invokeMethod(this, [this, line] { emit Status(line); }, Qt::QueuedConnection);
             }};
-        const std::optional<QString> failure = transfer->run(events, *cancel);
+        const std::optional<QString> failure = transfer->run(events, *sockets);
         QMetaObject::invokeMethod(this, [this, failure] { finish(failure); }, Qt::QueuedConnection);
     }));
     m_worker->start();
+}
+
+void vbSendMail::setDeadline(std::chrono::milliseconds grace, qint64 leastBytesPerSecond)
+{
+    m_deadline = {grace, leastBytesPerSecond};
 }
 
 void vbSendMail::finish(const std::optional<QString> &failure)
@@ -50,7 +55,7 @@ void vbSendMail::stopWorker()
 {
     if (!m_worker)
         return;
-    *m_cancel = true;
+    m_sockets->cancel();
     m_worker->wait();
     m_worker.reset();
 }

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "platform/mail/MailMessage.h"
+#include "platform/mail/SmtpTransfer.h"
 
 #include <QObject>
-#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class QThread;
+class SmtpSockets;
 
 // The mail component: its settings are written one by one, then Send delivers one message over SMTP
 // in a worker thread. Its events arrive on the thread that owns it (the GUI thread) in this order:
 // Progress and Status while it works, then SendSuccesful or SendFailed. Deleting the component stops a
-// delivery that is still on its way; no event follows its deletion.
+// delivery that is still on its way at once; no event follows its deletion.
 class vbSendMail : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,9 @@ public:
     // Starts delivering the message as the settings stand now; returns at once. While a message is on
     // its way a second Send is refused with SendFailed.
     void Send();
+    // The deadline of the deliveries that start from now on: a grace plus the time the message takes at
+    // the least rate (the program's: 60 s and 16 KiB a second).
+    void setDeadline(std::chrono::milliseconds grace, qint64 leastBytesPerSecond);
     bool isSending() const { return m_worker != nullptr; }
 
 signals:
@@ -42,5 +47,6 @@ private:
     MailMessage m_message;
     SmtpServer m_server;
     std::unique_ptr<QThread> m_worker;
-    std::shared_ptr<std::atomic_bool> m_cancel;
+    SmtpTransfer::Deadline m_deadline;
+    std::shared_ptr<SmtpSockets> m_sockets;
 };

@@ -31,9 +31,10 @@ class FrmEmailTest : public QObject
 
     ScriptedPrompter &prompter() { return m_settings->folder.prompter(); }
 
-    void startServer(const QSet<QString> &refused = {})
+    void startServer(const QSet<QString> &refused = {}, bool hangInData = false)
     {
         SmtpTestServer::Options options;
+        options.hangInData = hangInData;
         options.username = "callcontrol@maker.example";
         options.password = "316270";
         options.refusedRecipients = refused;
@@ -138,14 +139,40 @@ private slots:
         QCOMPARE(m_window->txtSubject->text(), "Tips & Suggestions"); // the fields stay for another try
     }
 
+    void theWindowClosedWhileTheMailIsOnItsWayShowsNothing_data()
+    {
+        QTest::addColumn<bool>("hangInData");
+        QTest::newRow("connecting") << false;
+        QTest::newRow("the server hangs in the message") << true;
+    }
     void theWindowClosedWhileTheMailIsOnItsWayShowsNothing()
     {
-        startServer();
+        QFETCH(bool, hangInData);
+        startServer({}, hangInData);
         QTest::mouseClick(m_window->cmdSend, Qt::LeftButton);
+        if (hangInData) {
+            QVERIFY(QTest::qWaitFor([&] { return m_server->dataBytes() > 0; }, 20000));
+            QTest::qWait(1500); // the message has gone out: only the answer is missing
+        }
+        QElapsedTimer clock;
+        clock.start();
         m_window->close();
         QTRY_VERIFY(!m_window);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QTest::qWait(300);
         QVERIFY(prompter().shown().isEmpty());
+    }
+
+    void aServerThatHangsGivesTheFailureBoxAtTheDeadline()
+    {
+        startServer({}, true);
+        m_window->poSendMail->setDeadline(std::chrono::seconds(3), 1000);
+        QTest::mouseClick(m_window->cmdSend, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->cmdSend->isEnabled(), 20000);
+        QCOMPARE(prompter().shown().size(), 1);
+        QVERIFY(prompter().shown().constFirst().text.startsWith(
+            "Your attempt to send mail failed for the following reason(s): \r\n"));
+        QVERIFY(m_server->dataBytes() > 0);
     }
 
     void theWindowClosedUnderTheSuccessBoxSurvives()

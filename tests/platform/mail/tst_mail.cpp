@@ -308,6 +308,46 @@ private slots:
         QVERIFY(server.commands().isEmpty());
     }
 
+    // A server that goes silent in the middle of the message: a failure at the deadline, with no wait
+    // for an answer to QUIT.
+    void aServerThatHangsInDataFailsAtTheDeadline()
+    {
+        SmtpTestServer::Options options = withLogin();
+        options.hangInData = true;
+        SmtpTestServer server(options);
+        QVERIFY(server.listen());
+        vbSendMail mail;
+        mail.setDeadline(std::chrono::seconds(3), 1000);
+        aimAt(mail, server, SmtpServer::Security::None);
+        address(mail);
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<QString> failure = sendAndWait(mail);
+        QVERIFY(failure);
+        QVERIFY2(failure->contains(QRegularExpression(QStringLiteral("time(d )?out"))), qPrintable(*failure));
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(server.dataBytes() > 0);
+        QVERIFY(!mail.isSending());
+    }
+
+    void deletedWhileTheServerHangsInDataEndsAtOnce()
+    {
+        SmtpTestServer::Options options = withLogin();
+        options.hangInData = true;
+        SmtpTestServer server(options);
+        QVERIFY(server.listen());
+        auto mail = std::make_unique<vbSendMail>();
+        aimAt(*mail, server, SmtpServer::Security::None);
+        address(*mail);
+        mail->Send();
+        QVERIFY(QTest::qWaitFor([&] { return server.dataBytes() > 0; }, 10000));
+        QTest::qWait(1500); // the message has gone out: only the answer is missing
+        QElapsedTimer clock;
+        clock.start();
+        mail.reset();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void deletedWhileSendingStaysQuiet()
     {
         QTcpServer silent; // accepts and never greets
