@@ -51,19 +51,28 @@ PlayGroups::PlayGroups(QObject *parent)
     m_grid->clearRows();
 }
 
-void PlayGroups::LoadLists()
+bool PlayGroups::LoadLists()
 {
+    // Each read may wait for the database or show its failure, with the event loop running: this may go.
+    const QPointer<PlayGroups> alive(this);
+    const QList<QVariantList> groups = DbRows::read(QStringLiteral("SELECT [Name] From [QryGroup];"));
+    if (!alive)
+        return false;
+    const QList<QVariantList> files = DbRows::read(QStringLiteral("SELECT [ID], [FileName] From [WavDirectory];"));
+    if (!alive)
+        return false;
     m_groups.clear();
-    for (const QVariantList &row : DbRows::read(QStringLiteral("SELECT [Name] From [QryGroup];")))
+    for (const QVariantList &row : groups)
         m_groups.append(row.value(0).toString());
     m_files.clear();
-    for (const QVariantList &row : DbRows::read(QStringLiteral("SELECT [ID], [FileName] From [WavDirectory];"))) {
+    for (const QVariantList &row : files) {
         const QString name = row.value(1).toString();
         // Exact text: only the catalogue's own spelling is special.
         if (name != NoFile && name != QueuePosition)
             m_files.append({row.value(0).toLongLong(), name});
     }
     emit listsLoaded();
+    return true;
 }
 
 void PlayGroups::ShowGroup(const QString &group)
@@ -82,8 +91,8 @@ void PlayGroups::AddFile()
     CommonDB::RunSql(QStringLiteral("insert into [WavDirectory] ([FileName]) values (?);"), {*name});
     if (!alive)
         return;
-    LoadLists();
-    m_grid->refresh();
+    if (LoadLists())
+        m_grid->refresh();
 }
 
 void PlayGroups::DeleteFile(int fileRow)
@@ -112,8 +121,8 @@ void PlayGroups::DeleteFile(int fileRow)
         RowWriter::ReportFailure(errors);
     if (!alive)
         return;
-    LoadLists();
-    m_grid->refresh();
+    if (LoadLists())
+        m_grid->refresh();
 }
 
 void PlayGroups::AddGroup()
@@ -141,8 +150,8 @@ void PlayGroups::AddGroup()
         RowWriter::ReportFailure(errors);
     if (!alive)
         return;
-    LoadLists();
-    m_grid->refresh();
+    if (LoadLists())
+        m_grid->refresh();
 }
 
 void PlayGroups::DeleteGroup(const QString &group)
@@ -156,7 +165,8 @@ void PlayGroups::DeleteGroup(const QString &group)
         Log::WriteLog(QStringLiteral("Deleted Group from list ") + QStringLiteral(" :") + group);
     if (!alive)
         return;
-    LoadLists();
+    if (!LoadLists())
+        return;
     setShownGroup(QString());
     m_grid->clearRows();
 }

@@ -26,8 +26,9 @@ public:
 
     explicit PlayGroups(QObject *parent = nullptr);
 
-    // Reads both lists again; the files without "NONE" and "You Are #".
-    void LoadLists();
+    // Reads both lists again; the files without "NONE" and "You Are #". False when this object went while a
+    // read waited for the database or showed its failure.
+    bool LoadLists();
     const QStringList &groups() const { return m_groups; }
     const QList<SoundFile> &files() const { return m_files; }
 

@@ -43,8 +43,13 @@ DtmfGridModel::DtmfGridModel(QObject *parent)
 
 void DtmfGridModel::refresh()
 {
+    // The read may wait for the database or show its failure, with the event loop running: the grid may go.
+    const QPointer<DtmfGridModel> alive(this);
+    const QList<QVariantList> rows = DbRows::read(QString::fromLatin1(SelectRows));
+    if (!alive)
+        return;
     QList<QStringList> entries;
-    for (const QVariantList &values : DbRows::read(QString::fromLatin1(SelectRows)))
+    for (const QVariantList &values : rows)
         entries.append(gridRow(values));
     setRows(std::move(entries));
 }

@@ -4,6 +4,7 @@
 #include "calls/engine/TimeOfDay.h"
 #include "core/data/CommonDB.h"
 
+#include <QPointer>
 #include <QTime>
 
 EditableTableModel::EditableTableModel(QString table, QString keyField, QList<Column> columns, QObject *parent)
@@ -30,9 +31,15 @@ void EditableTableModel::clearRows()
 
 void EditableTableModel::refresh()
 {
+    // Each read may wait for the database or show its failure, with the event loop running: the grid may go.
+    const QPointer<EditableTableModel> alive(this);
     for (int column = 0; column < m_columns.size(); ++column) {
-        if (!m_columns.at(column).choices.isEmpty())
-            m_choices[column] = LookupChoices::read(m_columns.at(column).choices);
+        if (m_columns.at(column).choices.isEmpty())
+            continue;
+        QList<LookupChoice> choices = LookupChoices::read(m_columns.at(column).choices);
+        if (!alive)
+            return;
+        m_choices[column] = std::move(choices);
     }
     QList<QVariantList> rows;
     if (m_shown) {
@@ -44,6 +51,8 @@ void EditableTableModel::refresh()
             statement += QStringLiteral(" Where ") + m_criteria;
         statement += QStringLiteral(" Order By [%1];").arg(m_keyField);
         rows = DbRows::read(statement, m_criteriaValues);
+        if (!alive)
+            return;
     }
     const auto keys = [](const QList<QVariantList> &list) {
         QVariantList result;
@@ -124,10 +133,12 @@ bool EditableTableModel::setData(const QModelIndex &index, const QVariant &value
     const std::optional<QVariant> stored = storedValue(index.column(), value);
     if (!stored)
         return false;
+    const QPointer<EditableTableModel> alive(this); // a failed write shows its box
     const bool written = CommonDB::RunSql(QStringLiteral("Update [%1] set [%2] = ? where [%3] = ?;")
                                               .arg(m_table, m_columns.at(index.column()).field, m_keyField),
                                           {*stored, key(index.row())});
-    refresh();
+    if (alive)
+        refresh();
     return written;
 }
 

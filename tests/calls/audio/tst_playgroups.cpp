@@ -312,6 +312,39 @@ private slots:
         QCOMPARE(groupRows(), QStringList({"Lobby|1|-"}));
         QCOMPARE(logTexts().last(), QStringLiteral("Deleted wave file from list an Groups :hello.wav"));
     }
+
+    // A read of the lists or the grid waits for the locked database and then shows its failure, the event
+    // loop running all the while: the window may close meanwhile, and nothing of the deleted object is
+    // touched after.
+    void objectDeletedWhileAReadShowsTheFailure_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("lists read again") << 0;
+        QTest::newRow("grid read again") << 1;
+        QTest::newRow("grid read after an edit") << 2;
+    }
+    void objectDeletedWhileAReadShowsTheFailure()
+    {
+        QFETCH(int, step);
+        addGroup("Lobby");
+        m_groups->ShowGroup("Lobby");
+        DatabaseLock other(m_database->folder.databasePath(), DatabaseLock::Kind::Exclusive);
+        QVERIFY(other.isLocked());
+        const qsizetype boxesBefore = prompter().shown().size();
+        prompter().setNestedLoop(50);
+        prompter().whileNextBoxIsUp([this] { m_groups.reset(); });
+        PlayGroups *groups = m_groups.get();
+        EditableTableModel &grid = groups->grid();
+        if (step == 0)
+            groups->LoadLists();
+        else if (step == 1)
+            grid.refresh();
+        else
+            QVERIFY(!grid.setData(grid.index(0, PlayGroups::Order), 3));
+        QVERIFY(!m_groups);
+        QCOMPARE(prompter().shown().size(), boxesBefore + 1);
+        QCOMPARE(prompter().shown().last().icon, Prompt::Icon::Critical);
+    }
 };
 
 QTEST_GUILESS_MAIN(PlayGroupsTest)

@@ -97,6 +97,21 @@ private slots:
         QCOMPARE(column(DtmfGridModel::Id), QStringList({"3", "7", "9"}));
         QVERIFY(m_database->folder.generalLogTexts().filter("Area Deleted").isEmpty());
     }
+
+    // The read waits for the locked database and then shows its failure, the event loop running all the
+    // while: the tab that owns the grid may close meanwhile, and nothing of the grid is touched after.
+    void gridDeletedWhileItsReadShowsTheFailure()
+    {
+        DatabaseLock other(m_database->folder.databasePath(), DatabaseLock::Kind::Exclusive);
+        QVERIFY(other.isLocked());
+        prompter().setNestedLoop(50);
+        prompter().whileNextBoxIsUp([this] { m_grid.reset(); });
+        DtmfGridModel *grid = m_grid.get();
+        grid->refresh();
+        QVERIFY(!m_grid);
+        QCOMPARE(prompter().shown().size(), 1);
+        QCOMPARE(prompter().shown().last().icon, Prompt::Icon::Critical);
+    }
 };
 
 QTEST_MAIN(DtmfGridTest)
