@@ -3,6 +3,7 @@
 #include "gui/tools/FrmWizard.h"
 #include "gui/tools/frmemail.h"
 #include "gui/common/QtWindowHooks.h"
+#include "core/common/HeadlessStart.h"
 #include "core/common/TerminationSignals.h"
 #include "core/startup/start.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    HeadlessStart::apply();
     QApplication application(argc, argv);
     // The program lives on in the tray with its window hidden; only the exit commands end it.
     QApplication::setQuitOnLastWindowClosed(false);
