@@ -2,6 +2,7 @@
 #include "gui/tools/FrmWebUpdate.h"
 #include "gui/tools/FrmWizard.h"
 #include "gui/tools/frmemail.h"
+#include "gui/common/OffscreenMessages.h"
 #include "gui/common/QtWindowHooks.h"
 #include "core/common/HeadlessStart.h"
 #include "core/common/TerminationSignals.h"
@@ -13,6 +14,7 @@
 int main(int argc, char *argv[])
 {
     HeadlessStart::apply();
+    OffscreenMessages::install();
     QApplication application(argc, argv);
     // The program lives on in the tray with its window hidden; only the exit commands end it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -81,6 +81,7 @@ private slots:
         QFile boxes(QDir(m_folder).filePath("boxes.txt"));
         QVERIFY2(boxes.open(QIODevice::ReadOnly), m_stderr.constData());
         QVERIFY2(boxes.readAll().contains("Program start failure."), m_stderr.constData());
+        QVERIFY2(!m_stderr.contains("propagateSizeHints"), m_stderr.constData());
     }
 
     void boxesThatBoxesTxtCannotTakeGoToStderr()
