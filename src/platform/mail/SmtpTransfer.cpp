@@ -3,10 +3,10 @@
 #include "platform/mail/MailHeaders.h"
 #include "platform/mail/SmtpSockets.h"
 #include "platform/mail/SmtpStatusFilter.h"
+#include "platform/loopback/LoopbackHost.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -126,19 +126,11 @@ SmtpTransfer::SmtpTransfer(SmtpServer server, MailMessage message, QDateTime mom
     ensureCurlInitialised();
 }
 
-bool SmtpTransfer::isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 std::optional<QString> SmtpTransfer::check() const
 {
     if (m_server.host.trimmed().isEmpty())
         return QStringLiteral("No mail server is set.");
-    if (m_server.security == SmtpServer::Security::None && !isLoopbackHost(m_server.host))
+    if (m_server.security == SmtpServer::Security::None && !LoopbackHost::isThisComputer(m_server.host))
         return QStringLiteral("The mail server %1 must be reached over TLS (STARTTLS or SMTPS); plain SMTP is "
                               "used only on this computer.")
             .arg(m_server.host);

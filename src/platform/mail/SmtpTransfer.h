@@ -10,8 +10,8 @@
 class SmtpSockets;
 
 // One delivery over libcurl's SMTP, run to its end on the calling thread (the mail component's worker).
-// It checks the message first: addresses, readable attachments, and plain text only to a loopback
-// address; then it speaks TLS as the server's security says, with the server's certificate checked.
+// It checks the message first: addresses, readable attachments, and plain text only to this computer
+// (LoopbackHost); then it speaks TLS as the server's security says, with the server's certificate checked.
 // It fails at its deadline, a grace plus the time the message's size takes at the least rate; after a
 // failure the connection is cut rather than closed with a QUIT that a silent server would never answer.
 class SmtpTransfer
@@ -34,9 +34,6 @@ public:
     // Sends the message; nothing on success, else a readable explanation. Cancelling `sockets` from
     // another thread ends it at once.
     std::optional<QString> run(const Events &events, SmtpSockets &sockets);
-
-    // True for "localhost" and for loopback address literals: the only hosts plain SMTP may go to.
-    static bool isLoopbackHost(const QString &host);
 
 private:
     std::optional<QString> check() const;

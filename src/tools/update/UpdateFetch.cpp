@@ -1,6 +1,7 @@
 #include "tools/update/UpdateFetch.h"
 
-#include <QHostAddress>
+#include "platform/loopback/LoopbackHost.h"
+
 #include <QMetaObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -37,7 +38,7 @@ bool UpdateFetch::isAllowed(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return true;
-    return scheme == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
+    return scheme == QLatin1String("http") && LoopbackHost::isThisComputer(url.host());
 }
 
 void UpdateFetch::get(const QUrl &url, qint64 maxBytes)

@@ -28,9 +28,9 @@ struct FetchResult
 };
 
 // Fetches one file of the update site over HTTP(S) at a time. Certificates are checked; plain HTTP goes
-// only to a loopback address, and a redirect must keep to the same rule. A body larger than the caller's
-// bound is refused, at the headers when they announce it. A fetch that goes silent fails, and so does one
-// that is still running at its deadline: a grace plus the time the bound takes at the least rate.
+// only to this computer (LoopbackHost), and a redirect must keep to the same rule. A body larger than the
+// caller's bound is refused, at the headers when they announce it. A fetch that goes silent fails, and so
+// does one that is still running at its deadline: a grace plus the time the bound takes at the least rate.
 class UpdateFetch : public QObject
 {
     Q_OBJECT
@@ -49,7 +49,7 @@ public:
     void cancel();
     bool isBusy() const { return !m_reply.isNull(); }
 
-    // HTTPS anywhere, plain HTTP only to a loopback address.
+    // HTTPS anywhere, plain HTTP only to this computer.
     static bool isAllowed(const QUrl &url);
 
 signals:

@@ -279,19 +279,35 @@ private slots:
         }
     }
 
-    void plainTextOnlyToLoopback()
+    // Plain SMTP only to this computer: a loopback address or the name localhost; nothing goes out to any
+    // other host, not even one whose name begins with localhost.
+    void plainTextOnlyToThisComputer_data()
     {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("127.0.0.1") << "127.0.0.1" << true;
+        QTest::newRow("localhost") << "localhost" << true;
+        QTest::newRow("LOCALHOST") << "LOCALHOST" << true;
+        QTest::newRow("localhost.") << "localhost." << false;
+        QTest::newRow("another host") << "192.0.2.1" << false;
+    }
+    void plainTextOnlyToThisComputer()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, delivered);
+        SmtpTestServer server(withLogin());
+        QVERIFY(server.listen());
         vbSendMail mail;
-        mail.server().host = QStringLiteral("192.0.2.1");
-        mail.server().port = 25;
-        mail.server().security = SmtpServer::Security::None;
+        aimAt(mail, server, SmtpServer::Security::None);
+        mail.server().host = host;
         address(mail);
         const std::optional<QString> failure = sendAndWait(mail);
-        QVERIFY(failure);
-        QVERIFY2(failure->contains(QStringLiteral("TLS")), qPrintable(*failure));
-        QVERIFY(SmtpTransfer::isLoopbackHost(QStringLiteral("::1")));
-        QVERIFY(SmtpTransfer::isLoopbackHost(QStringLiteral("LOCALHOST")));
-        QVERIFY(!SmtpTransfer::isLoopbackHost(QStringLiteral("mail.example")));
+        QCOMPARE(server.received().size(), delivered ? 1 : 0);
+        if (!delivered) {
+            QVERIFY(failure);
+            QVERIFY2(failure->contains(QStringLiteral("plain SMTP is used only on this computer")),
+                     qPrintable(*failure));
+        }
     }
 
     void unreadableAttachmentFailsBeforeConnecting()

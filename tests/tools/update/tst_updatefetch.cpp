@@ -30,6 +30,14 @@ class UpdateFetchTest : public QObject
 private:
     HttpTestServer m_server;
 
+    // The test server's address with `host` for its 127.0.0.1.
+    QByteArray byName(const QString &host, const QString &path) const
+    {
+        QUrl url(m_server.url(path));
+        url.setHost(host);
+        return url.toEncoded();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -40,6 +48,8 @@ private slots:
         m_server.serve("/gone.txt", "an error page", 500);
         m_server.redirect("/moved.txt", m_server.url("/file.txt").toUtf8());
         m_server.redirect("/outside.txt", "http://192.0.2.1/file.txt");
+        m_server.redirect("/by-name.txt", byName("localhost", "/file.txt"));
+        m_server.redirect("/by-dotted-name.txt", byName("localhost.", "/file.txt"));
         m_server.redirect("/loop.txt", m_server.url("/loop.txt").toUtf8());
         for (int hop = 0; hop < 3; ++hop)
             m_server.redirect(QString("/circle%1.txt").arg(hop),
@@ -60,7 +70,10 @@ private slots:
         QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080/x" << true;
         QTest::newRow("http to ::1") << "http://[::1]/x" << true;
         QTest::newRow("http elsewhere") << "http://www.brenmoor.example/x" << false;
-        QTest::newRow("http to a name") << "http://localhost/x" << false;
+        QTest::newRow("http to localhost") << "http://localhost/x" << true;
+        QTest::newRow("http to LOCALHOST") << "http://LOCALHOST/x" << true;
+        QTest::newRow("http to localhost.") << "http://localhost./x" << false;
+        QTest::newRow("http to a name that begins with localhost") << "http://localhost.example.com/x" << false;
         QTest::newRow("ftp") << "ftp://127.0.0.1/x" << false;
         QTest::newRow("a file") << "file:///etc/passwd" << false;
         QTest::newRow("no host") << "https:///x" << false;
@@ -70,6 +83,25 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, allowed);
         QCOMPARE(UpdateFetch::isAllowed(QUrl(url)), allowed);
+    }
+
+    // Plain HTTP by name: "localhost" reaches the site; "localhost." is refused before anything is asked.
+    void plainHttpByName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("received");
+        QTest::newRow("localhost") << "localhost" << true;
+        QTest::newRow("LOCALHOST") << "LOCALHOST" << true;
+        QTest::newRow("localhost.") << "localhost." << false;
+    }
+    void plainHttpByName()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, received);
+        const qsizetype asked = m_server.requests().size();
+        const FetchResult result = fetch(QString::fromUtf8(byName(host, "/file.txt")));
+        QCOMPARE(result.outcome == FetchResult::Outcome::Received, received);
+        QCOMPARE(m_server.requests().size() - asked, received ? 1 : 0);
     }
 
     void replies_data()
@@ -85,6 +117,8 @@ private slots:
             << "/moved.txt" << FetchResult::Outcome::Received << QByteArray("1.2.3");
         QTest::newRow("redirect to plain HTTP elsewhere")
             << "/outside.txt" << FetchResult::Outcome::Failed << QByteArray();
+        QTest::newRow("redirect to localhost")
+            << "/by-name.txt" << FetchResult::Outcome::Received << QByteArray("1.2.3");
     }
     void replies()
     {
@@ -107,6 +141,8 @@ private slots:
             << "/big.bin" << long(QNetworkReply::UnknownContentError) << "The file is larger than 1024 bytes";
         QTest::newRow("a length beyond the bound, no body")
             << "/huge.bin" << long(QNetworkReply::UnknownContentError) << "The file is larger than 1024 bytes";
+        QTest::newRow("a redirect to localhost.") << "/by-dotted-name.txt" << long(QNetworkReply::InsecureRedirectError)
+                                                  << "The update site redirects to an address without HTTPS";
         QTest::newRow("a redirect to itself")
             << "/loop.txt" << long(QNetworkReply::TooManyRedirectsError) << "The update site redirects in a loop";
         QTest::newRow("a loop over three addresses")
