@@ -1,9 +1,12 @@
+#include "core/registry/UserSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -239,6 +242,18 @@ private slots:
         QCOMPARE(running.state(), QProcess::Running);
         running.terminate();
         QVERIFY(running.waitForFinished());
+    }
+
+    // The README's word: the run command's program opens with its window shown, not hidden in the tray.
+    void theRunTicksOpenToFullScreen()
+    {
+        const QString folder = m_sandbox.filePath("shown-program");
+
+        runToEnd(m_sandbox.path(), folder);
+
+        const QSettings settings(folder + "-home/.config/" + UserSettings::MainApplication + ".ini",
+                                 QSettings::IniFormat);
+        QCOMPARE(settings.value("Master/Open_Full").toString(), "1");
     }
 
     // The installed program against the simulated PBX and its POS terminals: the first caller is answered,
