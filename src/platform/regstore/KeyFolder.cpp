@@ -1,5 +1,7 @@
 #include "platform/regstore/KeyFolder.h"
 
+#include "platform/owneronly/OwnerOnly.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -65,14 +67,14 @@ QString KeyFolder::make(bool *created) const
 {
     if (created)
         *created = false;
-    if (!isValid() || !QDir().mkpath(m_root))
+    if (!isValid() || !OwnerOnly::makePath(m_root))
         return {};
     QString folder = m_root;
     for (const QString &name : m_names) {
         QString child = findChild(folder, name);
         if (child.isEmpty()) {
             child = folder + u'/' + encodeName(name);
-            if (QDir().mkdir(child)) {
+            if (OwnerOnly::makeFolder(child)) {
                 if (created)
                     *created = true;
             } else {

@@ -1,5 +1,6 @@
 #include "platform/regstore/RegStore.h"
 
+#include "platform/owneronly/OwnerOnly.h"
 #include "platform/regstore/KeyFolder.h"
 #include "platform/regstore/StoreLock.h"
 #include "platform/regstore/ValueFile.h"
@@ -62,7 +63,7 @@ long createKey(const QString &subKey, unsigned long access, Key &result, bool *c
     const KeyFolder folder(root, path);
     if (!folder.isValid())
         return NotFound;
-    if (!QDir().mkpath(root))
+    if (!OwnerOnly::makePath(root))
         return AccessDenied;
     const StoreLock lock(root);
     if (!lock.isHeld() || folder.make(created).isEmpty())

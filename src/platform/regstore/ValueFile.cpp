@@ -1,5 +1,7 @@
 #include "platform/regstore/ValueFile.h"
 
+#include "platform/owneronly/OwnerOnly.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,7 +116,7 @@ bool ValueFile::save() const
     removeLeftovers(target);
     const QString temporaryPath = m_filePath + QLatin1String(".new");
     QFile file(temporaryPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly::FilePermissions))
         return false;
     QByteArray data = Header + '\n';
     for (const auto &[name, value] : m_values)

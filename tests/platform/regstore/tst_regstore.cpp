@@ -1,4 +1,5 @@
 #include "platform/regstore/RegStore.h"
+#include "support/PermissiveUmask.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -6,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace RegStore;
 
@@ -153,6 +156,38 @@ private slots:
                          "DataFileLocation=/srv/VRD.MDB\n"
                          "Backup Directory=C:\\\\\n"
                          "x\\=y=a\\tb\\nc\n"));
+    }
+
+    void whatTheStoreMakesIsTheUsersAlone_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("existing folder keeps its mode") << "config" << 0755;
+        QTest::newRow("folder made above the root") << "config/orbelo" << 0700;
+        QTest::newRow("root") << "config/orbelo/registry" << 0700;
+        QTest::newRow("lock file") << "config/orbelo/registry/.lock" << 0600;
+        QTest::newRow("key folder") << "config/orbelo/registry/SOFTWARE" << 0700;
+        QTest::newRow("sub-key folder") << "config/orbelo/registry/SOFTWARE/Test" << 0700;
+        QTest::newRow("values file") << "config/orbelo/registry/SOFTWARE/Test/.values" << 0600;
+        QTest::newRow("values file written again") << "config/orbelo/registry/SOFTWARE/.values" << 0600;
+    }
+    void whatTheStoreMakesIsTheUsersAlone()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, mode);
+        QVERIFY(QDir().mkpath(m_dir->filePath("config")));
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->filePath("config")).constData(), 0755), 0);
+        qputenv(RootEnvironmentVariable, m_dir->filePath("config/orbelo/registry").toUtf8());
+        {
+            const PermissiveUmask umask;
+            Key key;
+            QCOMPARE(createKey("SOFTWARE\\Test", KeyWrite, key), long(Success));
+            QCOMPARE(setString(key, "v", "1"), long(Success));
+            QCOMPARE(createKey("SOFTWARE", KeyWrite, key), long(Success));
+            QCOMPARE(setString(key, "v", "1"), long(Success));
+            QCOMPARE(setString(key, "w", "2"), long(Success));
+        }
+        QCOMPARE(PermissiveUmask::modeOf(m_dir->filePath(path)), QString::number(mode, 8));
     }
 
     void hostileKeyNamesStayInsideTheRoot_data()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+// What the program makes for its user (the key store, the user's settings, logs) is the user's alone,
+// whatever the umask: files are made with mode 0600 and folders with 0700. The umask can only take bits
+// away, so nothing is ever open to others, not even for a moment. What already exists keeps its mode.
+namespace OwnerOnly {
+
+// The mode to give QFile::open for a file it may make.
+inline constexpr QFileDevice::Permissions FilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Makes the folder, whose parent must exist; false when it exists already or cannot be made.
+bool makeFolder(const QString &folder);
+
+// Makes the folder with its missing parents; true when it is a folder now.
+bool makePath(const QString &folder);
+
+// Makes an empty file when the path names nothing yet; true when the file is there now.
+bool makeFile(const QString &path);
+
+} // namespace OwnerOnly
