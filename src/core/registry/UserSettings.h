@@ -6,6 +6,7 @@
 
 // The per-user settings store: one INI file per application name in the user's config folder,
 // with sections and keys as the program names them ("VuvuVuvozozOdiz" / "Wave_list" / "file1").
+// The files, and the config folder when the store makes it, are the user's alone.
 namespace UserSettings {
 
 inline const QString MainApplication = QStringLiteral("VuvuVuvozozOdiz");
