@@ -7,8 +7,8 @@
 #include "core/common/RuntimeError.h"
 #include "core/common/StringTable.h"
 #include "platform/callcontrol/CdrRecord.h"
+#include "platform/owneronly/OwnerOnly.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -97,7 +97,7 @@ bool makeFolderIfMissing(const QString &folder)
     QString probe = folder;
     if (GenPurp::FolderExists(probe))
         return false;
-    QDir().mkpath(folder);
+    OwnerOnly::makePath(folder);
     return true;
 }
 

@@ -14,8 +14,8 @@
 #include "core/common/StringTable.h"
 #include "core/registry/UserSettings.h"
 #include "core/common/VersionRecord.h"
+#include "platform/owneronly/OwnerOnly.h"
 
-#include <QDir>
 #include <QLocale>
 
 namespace DataFileUpdate {
@@ -210,7 +210,7 @@ void DoUpdate()
 {
     const AppContext &context = AppContext::instance();
     const QString logFolder = context.programFile(QLatin1String(Log::LogsFolderName));
-    QDir().mkpath(logFolder);
+    OwnerOnly::makePath(logFolder);
     MousePointer pointer;
     pointer.hourglass();
     const QDateTime start = context.clock().now();

@@ -1,6 +1,7 @@
 #include "core/common/AppContext.h"
 #include "core/logs/Log.h"
 #include "support/FileSizeLimit.h"
+#include "support/PermissiveUmask.h"
 #include "support/TestContext.h"
 
 #include <QDir>
@@ -92,6 +93,31 @@ private slots:
         QVERIFY2(QFileInfo(path(file)).isFile(), qPrintable(QDir(m_context->path()).entryList().join(", ")));
         QCOMPARE(QFileInfo(path(file)).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions());
+    }
+
+    void whatTheLogsMakeIsTheUsersAlone_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("general log") << Title + " LOG 3-2026.TXT" << 0600 << "general";
+        QTest::newRow("tcp folder") << "VRD_Logs" << 0700 << "tcp";
+        QTest::newRow("tcp log") << "VRD_Logs/ TCP_LOG 3-2026.TXT" << 0600 << "tcp";
+        QTest::newRow("cdr folder") << "CDR_LOG" << 0700 << "cdr";
+        QTest::newRow("cdr log") << "CDR_LOG/ CDR_LOG 2026-3-5.TXT" << 0600 << "cdr";
+        QTest::newRow("cdr description") << "CDR_LOG/  LOG FILE DESCRIPTION.TXT" << 0600 << "cdr";
+    }
+    void whatTheLogsMakeIsTheUsersAlone()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, mode);
+        QFETCH(QString, writer);
+        setToday(QDate(2026, 3, 5));
+        {
+            const PermissiveUmask umask;
+            writeWith(writer, "x");
+        }
+        QCOMPARE(PermissiveUmask::modeOf(path(file)), QString::number(mode, 8));
     }
 
     void generalAndLoadingLines_data()

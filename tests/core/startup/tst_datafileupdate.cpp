@@ -7,6 +7,7 @@
 #include "core/common/VersionRecord.h"
 #include "support/DamagedTable.h"
 #include "support/DirectDatabase.h"
+#include "support/PermissiveUmask.h"
 #include "support/TempDataSource.h"
 #include "support/TempProgramFolder.h"
 
@@ -326,6 +327,20 @@ private slots:
         // A second run finds nothing to do.
         DataFileUpdate::DoUpdate();
         QCOMPARE(lines(updateLogPath(folder)).last(), "No changes made.");
+    }
+
+    void theUpdateLogsAreTheUsersAlone()
+    {
+        TempProgramFolder folder;
+        QVERIFY(folder.isValid() && copyTemplate(folder));
+        TempDataSource source(folder);
+        QVERIFY(source.isValid());
+        {
+            const PermissiveUmask umask;
+            DataFileUpdate::DoUpdate();
+        }
+        QCOMPARE(PermissiveUmask::modeOf(folder.path() + "/VRD_Logs"), "700");
+        QCOMPARE(PermissiveUmask::modeOf(updateLogPath(folder)), "600");
     }
 
     void failingPassChangesNothingAndIsLogged()
