@@ -1,7 +1,8 @@
 #include "core/startup/SupplierFile.h"
 
+#include "platform/owneronly/OwnerOnly.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -132,9 +133,5 @@ SupplierDetails SupplierFile::read(const QString &path)
 
 bool SupplierFile::write(const QString &path, const SupplierDetails &details)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(format(details).toUtf8());
-    return file.commit();
+    return OwnerOnly::writeWhole(path, format(details).toUtf8());
 }

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +39,24 @@ bool makeFile(const QString &path)
     if (fd >= 0)
         return ::close(fd) == 0;
     return errno == EEXIST && QFileInfo(path).isFile();
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *failure)
+{
+    // A temporary file is made with mode 0600.
+    QTemporaryFile file(path + QLatin1String(".XXXXXX"));
+    const auto fail = [&](const QString &reason) {
+        if (failure)
+            *failure = reason;
+        return false;
+    };
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return fail(file.errorString());
+    if (::fsync(file.handle()) != 0
+        || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+    return true;
 }
 
 } // namespace OwnerOnly

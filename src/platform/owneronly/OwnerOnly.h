@@ -5,7 +5,8 @@
 
 // What the program makes for its user (the key store, the user's settings, logs) is the user's alone,
 // whatever the umask: files are made with mode 0600 and folders with 0700. The umask can only take bits
-// away, so nothing is ever open to others, not even for a moment. What already exists keeps its mode.
+// away, so nothing is ever open to others, not even for a moment. A folder that exists already keeps
+// its mode.
 namespace OwnerOnly {
 
 // The mode to give QFile::open for a file it may make.
@@ -19,5 +20,10 @@ bool makePath(const QString &folder);
 
 // Makes an empty file when the path names nothing yet; true when the file is there now.
 bool makeFile(const QString &path);
+
+// Writes the whole file through a temporary file beside it that is renamed into place, so the file is
+// never found half written. It comes out owner-only, also where it replaces a file open to others. On
+// failure the old file is untouched and `failure` says why.
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *failure = nullptr);
 
 } // namespace OwnerOnly

@@ -13,14 +13,13 @@
 #include "core/startup/SupplierFile.h"
 #include "core/startup/UpdateHandOver.h"
 #include "core/startup/WindowsVersion.h"
+#include "platform/owneronly/OwnerOnly.h"
 #include "tools/update/UpdateSignature.h"
 #include "tools/zip/CGUnzipFiles.h"
 #include "tools/zip/ZipError.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 const QString WebUpdate::UpdatesFolder = QStringLiteral("Updates");
@@ -47,15 +46,6 @@ const QString OneBlank = QStringLiteral(" ");
 QString installError(long number, const QString &description)
 {
     return QString::number(number) + QStringLiteral("  Form:FrmWebUpdate  ") + description;
-}
-
-bool writeWhole(const QString &path, const QByteArray &bytes, QString &failure)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    failure = file.errorString();
-    return false;
 }
 
 QString decodedPage(const QByteArray &html)
@@ -106,7 +96,7 @@ bool WebUpdate::show(const QString &text, const QString &title, Prompt::Icon ico
 void WebUpdate::Load()
 {
     const AppContext &context = AppContext::instance();
-    QDir().mkpath(context.programFile(UpdatesFolder));
+    OwnerOnly::makePath(context.programFile(UpdatesFolder));
     const ProgramSettings settings(context.programFolder());
     m_site = settings.updateSite();
     m_keyFile = settings.updatePublicKeyFile();
@@ -163,7 +153,8 @@ void WebUpdate::versionFetched(const FetchResult &result)
 {
     const QString local = updatesFile(VersionFileName);
     QString failure;
-    const bool received = result.outcome == FetchResult::Outcome::Received && writeWhole(local, result.body, failure);
+    const bool received =
+        result.outcome == FetchResult::Outcome::Received && OwnerOnly::writeWhole(local, result.body, &failure);
     if (received) {
         QFile file(local);
         QString latest = ConnFail;
@@ -227,7 +218,7 @@ void WebUpdate::archiveFetched(const FetchResult &result)
     }
     const QString local = updatesFile(ArchiveName);
     QString failure;
-    if (result.outcome == FetchResult::Outcome::Received && !writeWhole(local, result.body, failure)) {
+    if (result.outcome == FetchResult::Outcome::Received && !OwnerOnly::writeWhole(local, result.body, &failure)) {
         downloadFailed(RuntimeErrors::PathFileAccessError.number, failure);
         return;
     }

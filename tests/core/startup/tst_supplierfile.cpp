@@ -1,7 +1,10 @@
 #include "core/startup/SupplierFile.h"
+#include "support/PermissiveUmask.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 QStringList values(const SupplierDetails &d)
@@ -104,6 +107,35 @@ private slots:
         const QStringList read = values(SupplierFile::parse(text));
         QCOMPARE(read.at(0), readBack);
         QCOMPARE(read.mid(1), values(details).mid(1));
+    }
+
+    void theWrittenFileIsTheUsersAlone_data()
+    {
+        QTest::addColumn<int>("earlierMode"); // 0: no file yet
+        QTest::newRow("new file") << 0;
+        QTest::newRow("replacing a file open to others") << 0644;
+    }
+    void theWrittenFileIsTheUsersAlone()
+    {
+        QFETCH(int, earlierMode);
+        const auto named = [](const QString &name) {
+            SupplierDetails details;
+            details.name = name;
+            return details;
+        };
+        QTemporaryDir folder;
+        const QString path = folder.filePath(SupplierFile::FileName);
+        if (earlierMode != 0) {
+            QVERIFY(SupplierFile::write(path, named("Old")));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(earlierMode)), 0);
+        }
+        {
+            const PermissiveUmask umask;
+            QVERIFY(SupplierFile::write(path, named("Acme")));
+        }
+        QCOMPARE(PermissiveUmask::modeOf(path), "600");
+        QCOMPARE(SupplierFile::read(path).name, "Acme");
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList(SupplierFile::FileName));
     }
 
     void missingFileGivesEmptyDetails()

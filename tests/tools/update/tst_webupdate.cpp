@@ -1,5 +1,6 @@
 #include "core/common/AppContext.h"
 #include "core/common/StringTable.h"
+#include "support/PermissiveUmask.h"
 #include "support/RecordingLauncher.h"
 #include "support/TempProgramFolder.h"
 #include "support/TestAuthority.h"
@@ -262,6 +263,17 @@ private slots:
         QCOMPARE(content(programFile("Updates/Fenlo.zip")), archive);
         QCOMPARE(m_calls, QStringList{"endProgram"});
         QVERIFY(m_launcher->starts.isEmpty());
+    }
+
+    void theDownloadsAreTheUsersAlone()
+    {
+        m_site->publishArchive(archiveWithALink());
+        {
+            const PermissiveUmask umask;
+            update([&] { return m_calls.contains("endProgram"); });
+        }
+        QCOMPARE(PermissiveUmask::modeOf(programFile("Updates")), "700");
+        QCOMPARE(PermissiveUmask::modeOf(programFile("Updates/Fenlo.zip")), "600");
     }
 
     void archiveWithoutTheNewBuild()
