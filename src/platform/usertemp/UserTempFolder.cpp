@@ -1,6 +1,7 @@
 #include "platform/usertemp/UserTempFolder.h"
 
-#include <QDir>
+#include "platform/owneronly/OwnerOnly.h"
+
 #include <QFile>
 #include <QStandardPaths>
 
@@ -43,7 +44,7 @@ QString cacheFolder()
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty())
-        QDir().mkpath(cache);
+        OwnerOnly::makePath(cache);
     return cache;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/usertemp/UserTempFolder.h"
+#include "support/PermissiveUmask.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,16 @@ private slots:
 
         QCOMPARE(UserTempFolder::path(), m_cache + "/orbelo");
         QCOMPARE(modeOf(m_cache + "/orbelo"), mode_t(0700));
+    }
+
+    void aCacheFolderMadeForItIsTheUsersAlone()
+    {
+        qputenv("XDG_RUNTIME_DIR", QByteArray());
+        {
+            const PermissiveUmask umask;
+            QCOMPARE(UserTempFolder::path(), m_cache + "/orbelo");
+        }
+        QCOMPARE(modeOf(m_cache), mode_t(0700));
     }
 
     void anOwnFolderOpenedTooWideIsClosed()
