@@ -4,8 +4,7 @@
 #include "core/common/Clock.h"
 #include "core/common/GenPurp.h"
 #include "core/logs/Log.h"
-
-#include <QDir>
+#include "platform/owneronly/OwnerOnly.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ void DialogLog::write(const DialogInfo &dialog) const
     const QString folder = folderPath();
     QString probe = folder;
     if (!GenPurp::FolderExists(probe)) {
-        QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        OwnerOnly::makeFolder(folder);
         Log::AppendLine(folder + QStringLiteral("/  LOG FILE DESCRIPTION.TXT"), {QString::fromLatin1(DescriptionLine)});
     }
     const QDate today = AppContext::instance().clock().now().date();

@@ -162,7 +162,7 @@ std::optional<RuntimeError> AppendLine(const QString &filePath, const QStringLis
     const QByteArray line = cleaned.join(u'\t').toUtf8() + LineEnd;
 
     QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, OwnerOnly::FilePermissions))
         return RuntimeErrors::PathFileAccessError;
     // The line is buffered until the flush, which is where a full disk shows.
     if (file.write(line) != line.size() || !file.flush())
