@@ -73,9 +73,8 @@ private:
         QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
-    // The run command started in `workingDirectory`; the program it starts runs headless. Its standard
-    // output is kept for the test, its errors are passed on.
-    void startRun(QProcess &run, const QString &workingDirectory, const QStringList &arguments)
+    // The stand-in tools first on the path, the test build as the build folder, no display.
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("PATH", m_sandbox.filePath("bin") + ':' + environment.value("PATH"));
@@ -83,7 +82,14 @@ private:
         environment.insert("ORBELO_CMAKE_LOG", commandLog());
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
-        run.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    // The run command started in `workingDirectory`; the program it starts runs headless. Its standard
+    // output is kept for the test, its errors are passed on.
+    void startRun(QProcess &run, const QString &workingDirectory, const QStringList &arguments)
+    {
+        run.setProcessEnvironment(environment());
         run.setWorkingDirectory(workingDirectory);
         run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run.start("/bin/sh",
@@ -190,6 +196,9 @@ private slots:
         }
         QVERIFY2(!targets.isEmpty(), "the run command built everything");
 
+        // Only Ninja tells a target's inputs; the Makefile generators have no such query.
+        if (QLatin1String(CMAKE_GENERATOR) != QLatin1String("Ninja"))
+            QSKIP("the inputs of the targets are asked of Ninja; this build was made with " CMAKE_GENERATOR);
         QProcess ninja;
         ninja.start(CMAKE_MAKE_PROGRAM, QStringList{"-C", ORBELO_BINARY_DIR, "-t", "inputs"} + targets);
         QVERIFY(ninja.waitForFinished());
@@ -200,6 +209,46 @@ private slots:
             QVERIFY2(!input.startsWith(ORBELO_SOURCE_DIR "/tests/"), qPrintable(input));
             QVERIFY2(!input.startsWith(ORBELO_SOURCE_DIR "/benchmarks/"), qPrintable(input));
         }
+    }
+
+    void aBuildFolderKeepsTheGeneratorItWasMadeWith_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("existing");
+        for (const QString script : {"run", "test"}) {
+            QTest::addRow("%s, new build folder", qPrintable(script)) << script << false;
+            QTest::addRow("%s, existing build folder", qPrintable(script)) << script << true;
+        }
+    }
+
+    // A build folder made by another generator cannot be configured with "-G Ninja"; only a new one is
+    // given a generator.
+    void aBuildFolderKeepsTheGeneratorItWasMadeWith()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, existing);
+        writeTool("ctest", "exit 0\n");
+        const QString build = m_sandbox.filePath(QString("build-%1-%2").arg(script).arg(existing));
+        if (existing) {
+            QVERIFY(QDir().mkpath(build));
+            QFile cache(build + "/CMakeCache.txt");
+            QVERIFY(cache.open(QIODevice::WriteOnly));
+        }
+        QFile::remove(commandLog());
+        QProcess run;
+        QProcessEnvironment changed = environment();
+        changed.insert("BUILD_DIR", build);
+        run.setProcessEnvironment(changed);
+        run.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        run.start(ORBELO_SOURCE_DIR "/scripts/" + script, {m_sandbox.filePath("generator-program")});
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        QStringList configured;
+        for (const QString &call : QString::fromUtf8(contentOf(commandLog())).split('\n')) {
+            if (call.startsWith("-S "))
+                configured << call;
+        }
+        QCOMPARE(configured.size(), 1);
+        QCOMPARE(configured.first().split(' ').contains("-G"), !existing);
     }
 
     void aReinstallBesideTheRunningProgramLeavesTheUsersFilesInPlace()
