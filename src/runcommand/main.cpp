@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sys/prctl.h>
+#include <sysexits.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +48,12 @@ int fail(const QString &message)
 {
     QTextStream(stderr) << "orbelo-run: " << message << Qt::endl;
     return 1;
+}
+
+int usageError(const QString &message)
+{
+    fail(message);
+    return EX_USAGE;
 }
 
 QString freshPassword()
@@ -147,9 +154,12 @@ int main(int argc, char *argv[])
     parser.addOption(folderOption);
     parser.addOption(demoOption);
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The program's arguments."));
-    parser.process(application);
+    // A usage error has a status of its own, apart from the program's statuses that the run passes on.
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    parser.process(application); // --help
     if (!parser.isSet(folderOption))
-        return fail(QStringLiteral("--program-folder is missing"));
+        return usageError(QStringLiteral("--program-folder is missing"));
     const QString folder = QDir(parser.value(folderOption)).absolutePath();
     const bool demo = parser.isSet(demoOption);
 

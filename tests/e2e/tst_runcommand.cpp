@@ -86,12 +86,13 @@ private:
     }
 
     // The run command started in `workingDirectory`; the program it starts runs headless. Its standard
-    // output is kept for the test, its errors are passed on.
-    void startRun(QProcess &run, const QString &workingDirectory, const QStringList &arguments)
+    // output is kept for the test, its errors are passed on unless `channels` says otherwise.
+    void startRun(QProcess &run, const QString &workingDirectory, const QStringList &arguments,
+                  QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         run.setProcessEnvironment(environment());
         run.setWorkingDirectory(workingDirectory);
-        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.setProcessChannelMode(channels);
         run.start("/bin/sh",
                   QStringList{"-c", "umask 022 && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run"} + arguments);
         QVERIFY(run.waitForStarted());
@@ -209,6 +210,49 @@ private slots:
             QVERIFY2(!input.startsWith(ORBELO_SOURCE_DIR "/tests/"), qPrintable(input));
             QVERIFY2(!input.startsWith(ORBELO_SOURCE_DIR "/benchmarks/"), qPrintable(input));
         }
+    }
+
+    void oddArgumentsGetOneLineThatNamesTheProblem_data()
+    {
+        const QString file = m_sandbox.filePath("a-file");
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        const QString runner = ORBELO_BINARY_DIR "/src/runcommand/orbelo-run";
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("--home without a value") << QString() << QStringList{"--home"} << 64 << "--home";
+        QTest::newRow("--home with an empty value") << QString() << QStringList{"--home=", "p"} << 64 << "--home";
+        QTest::newRow("unknown option") << QString() << QStringList{"--colour"} << 64 << "--colour";
+        QTest::newRow("folder under a file") << QString() << QStringList{file + "/program"} << 1 << file + "/program";
+        QTest::newRow("home under a file")
+            << QString() << QStringList{"--home", file + "/home", "p"} << 1 << file + "/home";
+        QTest::newRow("driver: unknown option") << runner << QStringList{"--colour"} << 64 << "colour";
+        QTest::newRow("driver: no folder") << runner << QStringList{} << 64 << "--program-folder";
+    }
+
+    // A usage error has a status of its own, apart from the program's 2 for "already running".
+    void oddArgumentsGetOneLineThatNamesTheProblem()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, named);
+        QFile::remove(commandLog());
+        QProcess run;
+        if (command.isEmpty()) {
+            startRun(run, m_sandbox.path(), arguments, QProcess::SeparateChannels);
+        } else {
+            run.start(command, arguments);
+            QVERIFY(run.waitForStarted());
+        }
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        const QString said = QString::fromUtf8(run.readAllStandardError()).trimmed();
+        QCOMPARE(run.exitCode(), status);
+        QVERIFY2(!said.contains('\n') && said.contains(named), qPrintable(said));
+        // Nothing was built for a command that cannot run.
+        QVERIFY(!QFileInfo::exists(commandLog()));
     }
 
     void aBuildFolderKeepsTheGeneratorItWasMadeWith_data()
