@@ -81,6 +81,13 @@ void SimulatedPbx::setSystemInfo(const QString &uniqueId, const QString &version
 void SimulatedPbx::setBehaviour(const QString &extension, ExtensionBehaviour behaviour)
 {
     m_behaviours.insert(extension, behaviour);
+    QStringList ringing;
+    for (const Call &call : std::as_const(m_calls)) {
+        if (!call.incoming && call.extension == extension && call.state == CallControl::Ringing)
+            ringing << call.id;
+    }
+    for (const QString &id : std::as_const(ringing))
+        followBehaviour(id);
 }
 
 bool SimulatedPbx::checkLogin(const QString &user, const QString &password) const
@@ -160,6 +167,33 @@ bool SimulatedPbx::sendDigits(const QString &callId, const QString &digits)
     return true;
 }
 
+void SimulatedPbx::followBehaviour(const QString &callId)
+{
+    Call *call = find(callId);
+    if (!call || call->incoming || call->state != CallControl::Ringing)
+        return;
+    stopTimer(call->answering);
+    const ExtensionBehaviour behaviour = m_behaviours.value(call->extension);
+    switch (behaviour.kind) {
+    case ExtensionBehaviour::Answer: {
+        auto *answering = new QTimer(this);
+        answering->setSingleShot(true);
+        connect(answering, &QTimer::timeout, this, [this, callId, answering] {
+            answering->deleteLater();
+            answer(callId);
+        });
+        answering->start(behaviour.answerAfterMs);
+        call->answering = answering;
+        break;
+    }
+    case ExtensionBehaviour::Refuse: endCall(callId, CallControl::Closed); break;
+    case ExtensionBehaviour::Fail: endCall(callId, CallControl::Error); break;
+    case ExtensionBehaviour::Ring:
+    case ExtensionBehaviour::Unreachable: // reached already: it goes on ringing
+        break;
+    }
+}
+
 void SimulatedPbx::setState(const QString &callId, int state)
 {
     Call *call = find(callId);
@@ -179,7 +213,8 @@ void SimulatedPbx::endCall(const QString &callId, int state)
     Call *call = find(callId);
     if (!call)
         return;
-    stopPlayback(*call);
+    stopTimer(call->playback);
+    stopTimer(call->answering);
     const QString partner = call->partner;
     setState(callId, state);
     sendCdr(*find(callId));
@@ -191,11 +226,11 @@ void SimulatedPbx::endCall(const QString &callId, int state)
     }
 }
 
-void SimulatedPbx::stopPlayback(Call &call)
+void SimulatedPbx::stopTimer(QPointer<QTimer> &timer)
 {
-    if (call.playback)
-        call.playback->deleteLater();
-    call.playback = nullptr;
+    if (timer)
+        timer->deleteLater();
+    timer = nullptr;
 }
 
 void SimulatedPbx::sendCdr(const Call &call)
@@ -327,19 +362,19 @@ SimulatedPbx::Outcome SimulatedPbx::createCall(PbxClientSession &session, const 
 
     // The states follow the reply, as they would from a real PBX.
     const QString id = call.id;
-    QTimer::singleShot(0, this, [this, id, behaviour] {
-        if (behaviour.kind == ExtensionBehaviour::Fail) {
+    QTimer::singleShot(0, this, [this, id, extension] {
+        const ExtensionBehaviour::Kind kind = m_behaviours.value(extension).kind;
+        if (kind == ExtensionBehaviour::Fail) {
             endCall(id, CallControl::Error);
             return;
         }
         setState(id, CallControl::Trying);
-        if (behaviour.kind == ExtensionBehaviour::Refuse) {
+        if (kind == ExtensionBehaviour::Refuse) {
             endCall(id, CallControl::Closed);
             return;
         }
         setState(id, CallControl::Ringing);
-        if (behaviour.kind == ExtensionBehaviour::Answer)
-            QTimer::singleShot(behaviour.answerAfterMs, this, [this, id] { answer(id); });
+        followBehaviour(id);
     });
     return {true, id, {}};
 }
@@ -362,8 +397,8 @@ SimulatedPbx::Outcome SimulatedPbx::joinCalls(const QJsonObject &args, bool join
     if (!one || !two)
         return refused(QStringLiteral("no such call"));
     if (join) {
-        stopPlayback(*one);
-        stopPlayback(*two);
+        stopTimer(one->playback);
+        stopTimer(two->playback);
     }
     one->partner = join ? second : QString();
     two->partner = join ? first : QString();
@@ -381,7 +416,7 @@ SimulatedPbx::Outcome SimulatedPbx::playFile(const QJsonObject &args)
     Call *call = find(id);
     if (!call)
         return {true, false, {}};
-    stopPlayback(*call);
+    stopTimer(call->playback);
     const QString file = argument(args, "fileName");
     if (file.isEmpty())
         return {};

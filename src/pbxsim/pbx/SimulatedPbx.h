@@ -49,6 +49,7 @@ public:
     void addAccount(const QString &user, const QString &password) { m_accounts.insert(user, password); }
     void setSystemInfo(const QString &uniqueId, const QString &version);
     void setPlayMilliseconds(int milliseconds) { m_playMs = milliseconds; }
+    // Also for the calls ringing at the extension now.
     void setBehaviour(const QString &extension, ExtensionBehaviour behaviour);
 
     // Driving the PBX from outside.
@@ -86,6 +87,7 @@ private:
         qint64 startedAt = 0;
         qint64 connectedAt = 0;
         QPointer<QTimer> playback;
+        QPointer<QTimer> answering; // a leg's extension picks up when it fires
     };
 
     void acceptLinks(QTcpServer *server);
@@ -93,7 +95,9 @@ private:
     QString newCallId();
     void setState(const QString &callId, int state);
     void endCall(const QString &callId, int state);
-    void stopPlayback(Call &call);
+    // A ringing leg does what its extension's behaviour says.
+    void followBehaviour(const QString &callId);
+    static void stopTimer(QPointer<QTimer> &timer);
     void sendCdr(const Call &call);
     void sendDialog(const Call &call);
 

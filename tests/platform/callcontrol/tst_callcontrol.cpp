@@ -233,6 +233,41 @@ private slots:
         QVERIFY(CallControl::isNoCall(m_component->CreateCall(QStringLiteral("00"), QStringLiteral("30"), QString())));
     }
 
+    void aRingingCallFollowsANewBehaviour_data()
+    {
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<int>("state");
+        QTest::newRow("answer") << "answer 50" << int(CallControl::Connected);
+        QTest::newRow("refuse") << "refuse" << int(CallControl::Closed);
+        QTest::newRow("fail") << "fail" << int(CallControl::Error);
+    }
+
+    // A behaviour set while a call rings at the extension applies to that call too, not only to the next.
+    void aRingingCallFollowsANewBehaviour()
+    {
+        QFETCH(QString, behaviour);
+        QFETCH(int, state);
+        QVERIFY(login());
+        QSignalSpy states(m_component.get(), &CallControl::CallStateChanged);
+        const QString leg = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("21"), QString());
+        QTRY_VERIFY(states.contains(QVariantList({leg, int(CallControl::Ringing)})));
+        QVERIFY(m_pbx->command(QStringLiteral("ext 21 ") + behaviour));
+        QTRY_VERIFY(states.contains(QVariantList({leg, state})));
+    }
+
+    void ringingAgainCancelsAnAnswerOnItsWay()
+    {
+        constexpr int AnswerAfterMs = 3000;
+        QVERIFY(login());
+        QVERIFY(m_pbx->command(QStringLiteral("ext 21 answer %1").arg(AnswerAfterMs)));
+        QSignalSpy states(m_component.get(), &CallControl::CallStateChanged);
+        const QString leg = m_component->CreateCall(QStringLiteral("00"), QStringLiteral("21"), QString());
+        QTRY_VERIFY(states.contains(QVariantList({leg, int(CallControl::Ringing)})));
+        QVERIFY(m_pbx->command(QStringLiteral("ext 21 ring")));
+        QTest::qWait(AnswerAfterMs + 1000);
+        QVERIFY(!states.contains(QVariantList({leg, int(CallControl::Connected)})));
+    }
+
     void aSilentPbxHoldsUpOneOperationOnly()
     {
         constexpr int Timeout = 300;
