@@ -106,7 +106,9 @@ void PbxSimProcess::readOutput()
     while ((end = m_pending.indexOf('\n')) >= 0) {
         const QJsonDocument line = QJsonDocument::fromJson(m_pending.left(end));
         m_pending.remove(0, end + 1);
-        if (line.isObject())
-            m_reports.append(line.object());
+        if (!line.isObject())
+            continue;
+        m_reports.append(line.object());
+        emit reported(line.object());
     }
 }

@@ -43,6 +43,10 @@ public:
     const QList<QJsonObject> &reports() const { return m_reports; }
     QByteArray output() const { return m_output; }
 
+signals:
+    // Each report as it arrives.
+    void reported(const QJsonObject &report);
+
 private:
     void readOutput();
 

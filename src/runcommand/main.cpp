@@ -8,6 +8,7 @@
 #include "pbxsim/PbxSimProcess.h"
 #include "runcommand/DemoRoad.h"
 #include "runcommand/OfficeSettings.h"
+#include "runcommand/PbxCommandInput.h"
 #include "runcommand/PosTermProcess.h"
 #include "runcommand/ProgramLogs.h"
 #include "runcommand/SimulatedOffice.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
@@ -111,33 +111,6 @@ void printOffice(const SimulatedOffice &office, const QList<PosTermProcess *> &t
         out() << "  DTMF code " << entry.code << ": " << entry.meaning << Qt::endl;
 }
 
-// By hand: the lines typed here go to the PBX as its commands.
-void forwardInput(PbxSimProcess &pbx, QObject *owner)
-{
-    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, owner);
-    auto pending = std::make_shared<QByteArray>();
-    QObject::connect(input, &QSocketNotifier::activated, owner, [&pbx, input, pending] {
-        char buffer[4096];
-        const ssize_t size = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (size <= 0) {
-            input->setEnabled(false);
-            return;
-        }
-        pending->append(buffer, size);
-        qsizetype end;
-        while ((end = pending->indexOf('\n')) >= 0) {
-            pbx.send(QString::fromUtf8(pending->left(end)).trimmed());
-            pending->remove(0, end + 1);
-        }
-    });
-    out() << "Type commands for the PBX here, for example:" << Qt::endl
-          << "  call 11 0401555123     a caller rings extension 11" << Qt::endl
-          << "  ext 21 answer 1000     extension 21 answers its calls after a second" << Qt::endl
-          << "  dtmf <callId> 21       the caller keys 21" << Qt::endl
-          << "  hangup <callId>        the caller hangs up" << Qt::endl
-          << "End with the program's Exit command, or Ctrl+C here." << Qt::endl;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -217,7 +190,8 @@ int main(int argc, char *argv[])
     });
 
     if (!demo) {
-        forwardInput(pbx, &application);
+        // By hand: the lines typed here go to the PBX as its commands.
+        new PbxCommandInput(pbx, STDIN_FILENO, out(), &application);
         auto *loginWatch = new QTimer(&application);
         QObject::connect(loginWatch, &QTimer::timeout, &application, [loginWatch, &pbx, &office] {
             if (!DemoRoad::hasLoggedIn(pbx, office))

@@ -349,6 +349,42 @@ private slots:
         QCOMPARE(settings.value("Master/Open_Full").toString(), "1");
     }
 
+    // What is typed at the command goes to the PBX; each line gets its answer in words.
+    void theConsoleAnswersEveryTypedLine()
+    {
+        const QString folder = m_sandbox.filePath("console-program");
+        QProcess running;
+        startRun(running, m_sandbox.path(), {folder});
+        QByteArray said;
+        const auto answerTo = [&](const QByteArray &line, const QRegularExpression &answer) {
+            running.write(line + '\n');
+            QRegularExpressionMatch match;
+            const auto answered = [&] {
+                said += running.readAllStandardOutput();
+                match = answer.match(QString::fromUtf8(said));
+                return match.hasMatch();
+            };
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(answered(), RunTimeoutMs); }();
+            return match;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((said += running.readAllStandardOutput()).contains("The program has logged in"),
+                                 RunTimeoutMs);
+        auto stop = qScopeGuard([&running] {
+            running.terminate();
+            running.waitForFinished();
+        });
+
+        answerTo("foo bar", QRegularExpression("\nPBX: unknown command \"foo\"; help lists the commands\n"));
+        answerTo("help", QRegularExpression("\n  hangup <callId>\n      the far side of a call hangs up\n"));
+        answerTo("hangup", QRegularExpression("\nPBX: not understood; the form is: hangup <callId>\n"));
+        const QString id =
+            answerTo("call 11 0401555199", QRegularExpression("\nPBX: call (\\d+): 0401555199 rings extension 11 "))
+                .captured(1);
+        QVERIFY2(!id.isEmpty(), said.constData());
+        answerTo("hangup " + id.toUtf8(), QRegularExpression("\nPBX: done: hangup " + id + '\n'));
+        answerTo("hangup " + id.toUtf8(), QRegularExpression("\nPBX: no call " + id + '\n'));
+    }
+
     // The installed program against the simulated PBX and its POS terminals: the first caller is answered,
     // hears its place, and is joined to the extension that answers, whose terminal gets the caller's number;
     // the second caller hears that it is second and leaves by a DTMF code.

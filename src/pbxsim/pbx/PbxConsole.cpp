@@ -1,16 +1,53 @@
 #include "pbxsim/pbx/PbxConsole.h"
 
-#include "platform/callcontrol/ProtocolCodec.h"
+#include "pbxsim/InputLines.h"
 #include "pbxsim/pbx/SimulatedPbx.h"
+#include "platform/callcontrol/ProtocolCodec.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonObject>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
+struct Command
+{
+    const char *form;
+    const char *meaning;
+};
+
+// What `help` lists, in this order.
+const Command Commands[] = {
+    {"call <extension> <caller>", "a caller rings the extension; the answer names the new call's id"},
+    {"ext <extension> answer <ms>", "the extension answers its calls after ms, also a call ringing there now"},
+    {"ext <extension> ring|refuse|fail|unreachable",
+     "the extension's calls ring until ended, are refused, fail, or cannot reach it"},
+    {"answer <callId>", "the extension of a ringing call picks up"},
+    {"hangup <callId>", "the far side of a call hangs up"},
+    {"dtmf <callId> <digits>", "the caller keys the digits"},
+    {"playtime <ms>", "how long one play of a file lasts"},
+    {"sysinfo <uniqueId> <version>", "what the PBX tells of itself"},
+    {"account <user> <password>", "adds an account"},
+    {"drop", "cuts every program's connection"},
+    {"silent on|off", "the PBX hangs, or answers again"},
+    {"quit", "ends the PBX"},
+    {"help", "lists these commands"},
+};
+
+// The form of the command that `word` starts, for the answer to a line not understood.
+QString formOf(const QString &word)
+{
+    QStringList forms;
+    for (const Command &command : Commands) {
+        const QString form = QLatin1String(command.form);
+        if (form.section(QLatin1Char(' '), 0, 0) == word)
+            forms << form;
+    }
+    return forms.join(QStringLiteral(" | "));
+}
+
 std::optional<ExtensionBehaviour::Kind> behaviourKind(const QString &word)
 {
     static const QHash<QString, ExtensionBehaviour::Kind> kinds{
@@ -24,12 +61,12 @@ std::optional<ExtensionBehaviour::Kind> behaviourKind(const QString &word)
 }
 } // namespace
 
-PbxConsole::PbxConsole(SimulatedPbx &pbx, bool reportTraffic, QObject *parent)
-    : QObject(parent), m_pbx(pbx), m_input(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
+PbxConsole::PbxConsole(SimulatedPbx &pbx, bool reportTraffic, QObject *parent) : QObject(parent), m_pbx(pbx)
 {
     if (reportTraffic)
         connect(&pbx, &SimulatedPbx::report, this, &PbxConsole::print);
-    connect(m_input, &QSocketNotifier::activated, this, &PbxConsole::readInput);
+    // Once the input ends, the PBX keeps running until it is ended.
+    connect(new InputLines(STDIN_FILENO, this), &InputLines::line, this, &PbxConsole::runLine);
 }
 
 std::optional<ExtensionBehaviour> PbxConsole::behaviour(const QStringList &words)
@@ -47,23 +84,10 @@ void PbxConsole::print(const QJsonObject &line)
     std::fflush(stdout);
 }
 
-void PbxConsole::readInput()
+void PbxConsole::runLine(const QString &line)
 {
-    char buffer[4096];
-    const ssize_t size = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (size <= 0) {
-        // Input closed: the PBX keeps running until it is ended.
-        m_input->setEnabled(false);
-        return;
-    }
-    m_pending.append(buffer, size);
-    qsizetype end;
-    while ((end = m_pending.indexOf('\n')) >= 0) {
-        const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
-        m_pending.remove(0, end + 1);
-        if (!line.isEmpty() && !run(line))
-            answer(line.section(QLatin1Char(' '), 0, 0), false); // only the word: an argument may be a password
-    }
+    if (!run(line))
+        notUnderstood(line.section(QLatin1Char(' '), 0, 0));
 }
 
 void PbxConsole::answer(const QString &command, bool ok, const QJsonObject &details)
@@ -75,6 +99,29 @@ void PbxConsole::answer(const QString &command, bool ok, const QJsonObject &deta
     print(line);
 }
 
+void PbxConsole::answer(const QString &command, const SimulatedPbx::Outcome &outcome)
+{
+    answer(command, outcome.ok, outcome.ok ? QJsonObject() : QJsonObject{{QStringLiteral("error"), outcome.error}});
+}
+
+void PbxConsole::notUnderstood(const QString &word)
+{
+    // Only the word is named: an argument may be a password.
+    const QString form = formOf(word);
+    const QString error = form.isEmpty() ? QStringLiteral("unknown command \"%1\"; help lists the commands").arg(word)
+                                         : QStringLiteral("not understood; the form is: ") + form;
+    answer(word, false, {{QStringLiteral("error"), error}});
+}
+
+void PbxConsole::help()
+{
+    QJsonArray commands;
+    for (const Command &command : Commands)
+        commands.append(QJsonObject{{QStringLiteral("form"), QLatin1String(command.form)},
+                                    {QStringLiteral("meaning"), QLatin1String(command.meaning)}});
+    answer(QStringLiteral("help"), true, {{QStringLiteral("commands"), commands}});
+}
+
 bool PbxConsole::run(const QString &line)
 {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -83,7 +130,13 @@ bool PbxConsole::run(const QString &line)
 
     if (command == QLatin1String("call") && count >= 3) {
         const std::optional<QString> id = m_pbx.arrive(words[1], words.mid(2).join(QLatin1Char(' ')));
-        answer(line, id.has_value(), {{QStringLiteral("callId"), id.value_or(QString())}});
+        if (id)
+            answer(line, true, {{QStringLiteral("callId"), *id}});
+        else
+            answer(
+                line, false,
+                {{QStringLiteral("callId"), QString()},
+                 {QStringLiteral("error"), QStringLiteral("no program handles the calls to extension ") + words[1]}});
     } else if (command == QLatin1String("ext") && count >= 3) {
         const std::optional<ExtensionBehaviour> chosen = behaviour(words.mid(2));
         if (!chosen)
@@ -115,6 +168,8 @@ bool PbxConsole::run(const QString &line)
     } else if (command == QLatin1String("quit") && count == 1) {
         answer(line, true);
         QCoreApplication::quit();
+    } else if (command == QLatin1String("help") && count == 1) {
+        help();
     } else {
         return false;
     }

@@ -2,12 +2,9 @@
 
 #include "pbxsim/pbx/SimulatedPbx.h"
 
-#include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
-
-class QSocketNotifier;
 
 // Drives the simulated PBX from its standard input, one command a line, and writes every report as one
 // JSON line to its standard output (README.md lists the commands).
@@ -26,10 +23,11 @@ public:
     static std::optional<ExtensionBehaviour> behaviour(const QStringList &words);
 
 private:
-    void readInput();
+    void runLine(const QString &line);
     void answer(const QString &command, bool ok, const QJsonObject &details = {});
+    void answer(const QString &command, const SimulatedPbx::Outcome &outcome);
+    void notUnderstood(const QString &word);
+    void help();
 
     SimulatedPbx &m_pbx;
-    QSocketNotifier *m_input;
-    QByteArray m_pending;
 };

@@ -31,6 +31,11 @@ SimulatedPbx::Outcome refused(const QString &error)
 {
     return {false, QJsonValue(), error};
 }
+
+SimulatedPbx::Outcome noCall(const QString &callId)
+{
+    return refused(QStringLiteral("no call ") + callId);
+}
 } // namespace
 
 SimulatedPbx::SimulatedPbx(QObject *parent) : QObject(parent) {}
@@ -139,32 +144,36 @@ std::optional<QString> SimulatedPbx::arrive(const QString &extension, const QStr
     return std::nullopt;
 }
 
-bool SimulatedPbx::answer(const QString &callId)
+SimulatedPbx::Outcome SimulatedPbx::answer(const QString &callId)
 {
     Call *call = find(callId);
-    if (!call || call->incoming || call->state != CallControl::Ringing)
-        return false;
+    if (!call)
+        return noCall(callId);
+    if (call->incoming || call->state != CallControl::Ringing)
+        return refused(QStringLiteral("call %1 is not ringing at an extension").arg(callId));
     setState(callId, CallControl::Connected);
-    return true;
+    return {};
 }
 
-bool SimulatedPbx::hangUp(const QString &callId)
+SimulatedPbx::Outcome SimulatedPbx::hangUp(const QString &callId)
 {
     if (!find(callId))
-        return false;
+        return noCall(callId);
     endCall(callId, CallControl::Closed);
-    return true;
+    return {};
 }
 
-bool SimulatedPbx::sendDigits(const QString &callId, const QString &digits)
+SimulatedPbx::Outcome SimulatedPbx::sendDigits(const QString &callId, const QString &digits)
 {
     Call *call = find(callId);
-    if (!call || !call->dtmf || !call->owner)
-        return false;
+    if (!call)
+        return noCall(callId);
+    if (!call->dtmf || !call->owner)
+        return refused(QStringLiteral("call %1 does not listen for digits").arg(callId));
     for (const QChar digit : digits)
         call->owner->sendEvent(QStringLiteral("DtmfReceived"),
                                {{QStringLiteral("callId"), callId}, {QStringLiteral("digit"), QString(digit)}});
-    return true;
+    return {};
 }
 
 void SimulatedPbx::followBehaviour(const QString &callId)

@@ -52,14 +52,14 @@ public:
     // Also for the calls ringing at the extension now.
     void setBehaviour(const QString &extension, ExtensionBehaviour behaviour);
 
-    // Driving the PBX from outside.
+    // Driving the PBX from outside; a refusal says why.
     // A caller rings the extension; the new call's id, or nothing when no program watches the extension.
     std::optional<QString> arrive(const QString &extension, const QString &caller);
     // The extension of a ringing leg picks up.
-    bool answer(const QString &callId);
+    Outcome answer(const QString &callId);
     // The far side of a call hangs up (a joined partner goes with it).
-    bool hangUp(const QString &callId);
-    bool sendDigits(const QString &callId, const QString &digits);
+    Outcome hangUp(const QString &callId);
+    Outcome sendDigits(const QString &callId, const QString &digits);
     // Cuts every program's link, as a lost network would.
     void dropLinks();
     // A silent PBX hangs: requests are reported but neither carried out nor answered. Events still go out.

@@ -268,6 +268,53 @@ private slots:
         QVERIFY(!states.contains(QVariantList({leg, int(CallControl::Connected)})));
     }
 
+    void commandsAnswerWithWhatWentWrong_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown") << "foo bar"
+                                 << "unknown command \"foo\"; help lists the commands";
+        QTest::newRow("missing argument") << "hangup"
+                                          << "not understood; the form is: hangup <callId>";
+        QTest::newRow("unknown behaviour") << "ext 21 sing"
+                                           << "not understood; the form is: ext <extension> ";
+        QTest::newRow("password kept out") << "account admin Pw-kept extra"
+                                           << "the form is: account <user> <password>";
+        QTest::newRow("no such call") << "hangup 4242"
+                                      << "no call 4242";
+        QTest::newRow("digits to no call") << "dtmf 4242 1"
+                                           << "no call 4242";
+        QTest::newRow("answer no call") << "answer 4242"
+                                        << "no call 4242";
+        QTest::newRow("nobody watches") << "call 99 0401555123"
+                                        << "no program handles the calls to extension 99";
+    }
+
+    void commandsAnswerWithWhatWentWrong()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        const auto answer = m_pbx->commandReport(line);
+        QVERIFY(answer);
+        QCOMPARE(answer->value("ok").toBool(), false);
+        QVERIFY2(answer->value("error").toString().contains(error), qPrintable(answer->value("error").toString()));
+        QVERIFY(!m_pbx->output().contains("Pw-kept"));
+    }
+
+    void helpListsTheCommands()
+    {
+        const auto answer = m_pbx->commandReport(QStringLiteral("help"));
+        QVERIFY(answer);
+        QStringList forms;
+        for (const QJsonValue &command : answer->value("commands").toArray()) {
+            QVERIFY(!command.toObject().value("meaning").toString().isEmpty());
+            forms << command.toObject().value("form").toString().section(' ', 0, 0);
+        }
+        forms.removeDuplicates();
+        QCOMPARE(forms, QStringList({"call", "ext", "answer", "hangup", "dtmf", "playtime", "sysinfo", "account",
+                                     "drop", "silent", "quit", "help"}));
+    }
+
     void aSilentPbxHoldsUpOneOperationOnly()
     {
         constexpr int Timeout = 300;

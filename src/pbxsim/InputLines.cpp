@@ -1,0 +1,30 @@
+#include "pbxsim/InputLines.h"
+
+#include <QSocketNotifier>
+#include <QString>
+
+#include <unistd.h>
+
+InputLines::InputLines(int input, QObject *parent)
+    : QObject(parent), m_input(input), m_notifier(new QSocketNotifier(input, QSocketNotifier::Read, this))
+{
+    connect(m_notifier, &QSocketNotifier::activated, this, &InputLines::read);
+}
+
+void InputLines::read()
+{
+    char buffer[4096];
+    const ssize_t size = ::read(m_input, buffer, sizeof buffer);
+    if (size <= 0) {
+        m_notifier->setEnabled(false);
+        return;
+    }
+    m_pending.append(buffer, size);
+    qsizetype end;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QString text = QString::fromUtf8(m_pending.left(end)).trimmed();
+        m_pending.remove(0, end + 1);
+        if (!text.isEmpty())
+            emit line(text);
+    }
+}
