@@ -1,3 +1,5 @@
+#include "core/common/PasswordHash.h"
+#include "core/registry/ProgramSettings.h"
 #include "core/registry/UserSettings.h"
 
 #include <QDir>
@@ -11,7 +13,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -383,6 +388,132 @@ private slots:
         QVERIFY2(!id.isEmpty(), said.constData());
         answerTo("hangup " + id.toUtf8(), QRegularExpression("\nPBX: done: hangup " + id + '\n'));
         answerTo("hangup " + id.toUtf8(), QRegularExpression("\nPBX: no call " + id + '\n'));
+    }
+
+    // The settings file with every stored password hash in one form, to compare files apart from the salt.
+    static QByteArray withHashesMarked(QByteArray content)
+    {
+        return QString::fromUtf8(content)
+            .replace(QRegularExpression("\"\\$pbkdf2-sha256\\$[^\"]*\""), "<hash>")
+            .toUtf8();
+    }
+
+    void theMasterPasswordIsSetInTheSettingsFile_data()
+    {
+        const QByteArray shipped = contentOf(ORBELO_SOURCE_DIR "/src/core/registry/OrbeloCallControl.ini")
+                                   + "; the user's own\n[Own]\nKey=1\n";
+        QTest::addColumn<QByteArray>("settings"); // none: no program installed
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QByteArray>("expected"); // none: the command fails and changes nothing
+        QTest::newRow("shipped file") << shipped << QByteArray("N3w master-pass\n") << withHashesMarked(shipped);
+        QTest::newRow("no password in the section")
+            << QByteArray("[Database]\nPassword=tursake\n\n[Master]\n; shut\n\n[Mail]\nHost=x\n")
+            << QByteArray("N3w master-pass\n")
+            << QByteArray("[Database]\nPassword=tursake\n\n[Master]\nPassword=<hash>\n; shut\n\n[Mail]\nHost=x\n");
+        QTest::newRow("no section, CR LF")
+            << QByteArray("[Database]\r\nPassword=tursake\r\n") << QByteArray("N3w master-pass\r\n")
+            << QByteArray("[Database]\r\nPassword=tursake\r\n[Master]\r\nPassword=<hash>\r\n");
+        QTest::newRow("empty password") << shipped << QByteArray("\n") << QByteArray();
+        QTest::newRow("no input") << shipped << QByteArray() << QByteArray();
+        QTest::newRow("not installed") << QByteArray() << QByteArray("N3w master-pass\n") << QByteArray();
+    }
+
+    // The password comes from standard input, never the command line; only its hash goes into the file,
+    // whose other lines and owner-only mode stay. Nothing but the setter is built, nothing is started.
+    void theMasterPasswordIsSetInTheSettingsFile()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, typed);
+        QFETCH(QByteArray, expected);
+        const QString folder = m_sandbox.filePath(QString("master-%1").arg(QTest::currentDataTag()));
+        const QString file = folder + "/OrbeloCallControl.ini";
+        QVERIFY(QDir().mkpath(folder));
+        if (!settings.isEmpty()) {
+            QFile created(file);
+            QVERIFY(created.open(QIODevice::WriteOnly));
+            created.write(settings);
+            created.close();
+            QVERIFY(created.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        }
+        QFile::remove(commandLog());
+
+        QProcess run;
+        run.setProcessEnvironment(environment());
+        run.start("/bin/sh", {"-c", "umask 000 && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run",
+                              "--master-password", folder});
+        QVERIFY(run.waitForStarted());
+        run.write(typed);
+        run.closeWriteChannel();
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        const QByteArray said = run.readAllStandardOutput() + run.readAllStandardError();
+        QCOMPARE(run.exitCode(), expected.isEmpty() ? 1 : 0);
+        QVERIFY2(!said.contains("N3w master-pass"), said.constData());
+        QVERIFY(!contentOf(commandLog()).contains("orbelo_program"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 settings.isEmpty() ? QStringList{} : QStringList{"OrbeloCallControl.ini"});
+        if (expected.isEmpty()) {
+            QCOMPARE(contentOf(file), settings);
+            return;
+        }
+
+        QCOMPARE(withHashesMarked(contentOf(file)), expected);
+        const QString stored = ProgramSettings(folder).masterPassword();
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(PasswordHash::matches(stored, "N3w master-pass"));
+        QVERIFY(!PasswordHash::matches(stored, "lumv"));
+        QCOMPARE(ProgramSettings(folder).databasePassword(), QString("tursake"));
+        struct stat written
+        {};
+        QCOMPARE(stat(QFile::encodeName(file).constData(), &written), 0);
+        QCOMPARE(written.st_mode & 07777, mode_t(0600));
+    }
+
+    // At a terminal the password is asked twice, and the terminal does not show it.
+    void theMasterPasswordIsNotEchoedAtATerminal()
+    {
+        const QString folder = m_sandbox.filePath("master-terminal");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(ORBELO_SOURCE_DIR "/src/core/registry/OrbeloCallControl.ini",
+                            folder + "/OrbeloCallControl.ini"));
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+        auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
+        const QByteArray side = ptsname(terminal);
+
+        QProcess run;
+        run.setProcessEnvironment(environment());
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setChildProcessModifier([side] {
+            ::setsid();
+            const int input = ::open(side.constData(), O_RDWR);
+            ::ioctl(input, TIOCSCTTY, 0);
+            ::dup2(input, STDIN_FILENO);
+        });
+        run.start(ORBELO_SOURCE_DIR "/scripts/run", {"--master-password", folder});
+        QVERIFY(run.waitForStarted());
+        QByteArray shown;
+        const auto read = [&shown, terminal] {
+            char buffer[256];
+            pollfd ready{terminal, POLLIN, 0};
+            while (::poll(&ready, 1, 0) > 0) {
+                const ssize_t size = ::read(terminal, buffer, sizeof buffer);
+                if (size <= 0)
+                    break;
+                shown.append(buffer, size);
+            }
+        };
+        // The prompts go to standard error, the entries come from the terminal.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += run.readAll()).contains("New master password: "), RunTimeoutMs);
+        QCOMPARE(::write(terminal, "T3rm-pass\n", 10), 10);
+        QTRY_VERIFY_WITH_TIMEOUT((said += run.readAll()).contains("Once more: "), RunTimeoutMs);
+        QCOMPARE(::write(terminal, "T3rm-pass\n", 10), 10);
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        read();
+        said += run.readAll();
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY2(!shown.contains("T3rm-pass") && !said.contains("T3rm-pass"), shown + said);
+        QVERIFY(PasswordHash::matches(ProgramSettings(folder).masterPassword(), "T3rm-pass"));
     }
 
     // The installed program against the simulated PBX and its POS terminals: the first caller is answered,

@@ -1,0 +1,69 @@
+#include "runcommand/masterpassword/MasterPasswordSetting.h"
+
+#include "core/common/PasswordHash.h"
+#include "core/registry/ProgramSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+
+namespace {
+
+const QByteArray Section = "[Master]";
+const QByteArray Key = "Password";
+
+bool isKeyLine(const QByteArray &line)
+{
+    const qsizetype equals = line.indexOf('=');
+    return equals > 0 && line.left(equals).trimmed() == Key;
+}
+
+// The lines of `content` with the [Master] section's password line set to `entry`; added where missing.
+QByteArray withPassword(const QByteArray &content, const QByteArray &entry)
+{
+    QList<QByteArray> lines = content.split('\n');
+    const QByteArray ending = content.contains("\r\n") ? "\r" : "";
+    qsizetype section = -1;
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        const QByteArray line = lines[at].trimmed();
+        if (line.startsWith('[')) {
+            if (section >= 0)
+                break;
+            if (line == Section)
+                section = at;
+        } else if (section >= 0 && isKeyLine(line)) {
+            lines[at] = entry + ending;
+            return lines.join('\n');
+        }
+    }
+    if (section >= 0) {
+        lines.insert(section + 1, entry + ending);
+    } else {
+        if (!lines.last().isEmpty())
+            lines << QByteArray();
+        lines.insert(lines.size() - 1, Section + ending);
+        lines.insert(lines.size() - 1, entry + ending);
+    }
+    return lines.join('\n');
+}
+
+} // namespace
+
+QString MasterPasswordSetting::write(const QString &programFolder, const QString &password)
+{
+    const QString path = QDir(programFolder).filePath(QLatin1String(ProgramSettings::FileName));
+    QFile current(path);
+    if (!current.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read (%2); install the program there first (scripts/run <folder>)")
+            .arg(path, current.errorString());
+    const QByteArray content = current.readAll();
+    current.close();
+
+    const QByteArray entry = Key + "=\"" + PasswordHash::make(password).toLatin1() + '"';
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || file.write(withPassword(content, entry)) < 0 || !file.commit())
+        return QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+    return QString();
+}
