@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QMap>
 
+#include <utility>
+
 namespace {
 
 constexpr int LoginTimeoutMs = 60000;
@@ -15,6 +17,8 @@ constexpr int StepTimeoutMs = 20000;
 // The answering extension picks up a moment after it starts ringing, as a person would.
 constexpr int AnswerAfterMs = 1000;
 constexpr qsizetype PlayedShown = 8;
+// A call record's type for an answered call, "Stated" in the CDR log.
+constexpr int StatedFileType = 1;
 
 QJsonObject argsOf(const QJsonObject &report)
 {
@@ -181,6 +185,11 @@ QStringList DemoRoad::playedTo(const QString &callId) const
     return played;
 }
 
+bool DemoRoad::isProgramCall(const QJsonObject &record) const
+{
+    return m_programCallers.contains(record.value(QStringLiteral("callerUser")).toString());
+}
+
 QString DemoRoad::pbxView(const QString &callId, const QString &caller) const
 {
     bool answered = false;
@@ -192,43 +201,83 @@ QString DemoRoad::pbxView(const QString &callId, const QString &caller) const
         else if (isRequest(report, QStringLiteral("TransferCall")) && args.value(QStringLiteral("callId")) == callId)
             outcomes << QStringLiteral("transferred to ") + args.value(QStringLiteral("target")).toString();
         else if (isRequest(report, QStringLiteral("JoinCalls")) && args.value(QStringLiteral("callId1")) == callId)
-            outcomes << QStringLiteral("joined to call ") + args.value(QStringLiteral("callId2")).toString();
+            outcomes << joinedTo(args.value(QStringLiteral("callId2")).toString());
     }
-    QStringList parts{answered ? QStringLiteral("answered") : QStringLiteral("not answered")};
+    QStringList parts{answered ? QStringLiteral("answered by the program") : QStringLiteral("not answered")};
     const QStringList played = playedTo(callId);
     if (!played.isEmpty())
         parts << QStringLiteral("heard ") + played.mid(0, PlayedShown).join(QStringLiteral(", "))
                      + (played.size() > PlayedShown ? QStringLiteral(", ...") : QString());
     parts << outcomes;
-    return QStringLiteral("%1, call %2: ").arg(caller, callId) + parts.join(QStringLiteral("; "));
+    return QStringLiteral("(%1), call %2: ").arg(caller, callId) + parts.join(QStringLiteral("; "));
 }
 
-QStringList DemoRoad::account() const
+QString DemoRoad::joinedTo(const QString &callId) const
 {
-    QStringList lines{QStringLiteral("The PBX's view")};
+    for (const QJsonObject &record : m_records) {
+        if (record.value(QStringLiteral("callGUID")).toString() == callId && isProgramCall(record))
+            return QStringLiteral("joined to the program's call %1 to extension %2")
+                .arg(callId, record.value(QStringLiteral("calledUser")).toString());
+    }
+    return QStringLiteral("joined to call ") + callId;
+}
+
+void DemoRoad::collectRecords()
+{
+    m_records.clear();
+    m_programCallers.clear();
+    for (const QJsonObject &report : m_pbx.reports()) {
+        if (isRequest(report, QStringLiteral("CreateCall")))
+            m_programCallers.insert(argsOf(report).value(QStringLiteral("caller")).toString());
+        else if (report.value(QStringLiteral("event")).toString() == QLatin1String("CdrReceived"))
+            m_records << argsOf(report);
+    }
+}
+
+QStringList DemoRoad::account()
+{
+    collectRecords();
+    QStringList lines{QStringLiteral("What the PBX saw")};
     if (!m_firstCall.isEmpty())
         lines << QStringLiteral("  caller 1 ") + pbxView(m_firstCall, FirstCaller);
     if (!m_secondCall.isEmpty())
         lines << QStringLiteral("  caller 2 ") + pbxView(m_secondCall, SecondCaller);
-    QMap<QString, int> rung;
-    QStringList records;
-    for (const QJsonObject &report : m_pbx.reports()) {
-        const QJsonObject args = argsOf(report);
-        if (isRequest(report, QStringLiteral("CreateCall")))
-            ++rung[args.value(QStringLiteral("callee")).toString()];
-        else if (report.value(QStringLiteral("event")).toString() == QLatin1String("CdrReceived"))
-            records << QStringLiteral("%1 -> %2, %3 s")
-                           .arg(args.value(QStringLiteral("callerUser")).toString(),
-                                args.value(QStringLiteral("calledUser")).toString())
-                           .arg(args.value(QStringLiteral("callDuration")).toInt());
-    }
-    QStringList ringing;
-    for (auto it = rung.cbegin(); it != rung.cend(); ++it)
-        ringing << QStringLiteral("%1 (%2 times)").arg(it.key()).arg(it.value());
-    lines << QStringLiteral("  extensions rung by the program: ") + ringing.join(QStringLiteral(", "));
-    lines << QStringLiteral("  call records: ") + records.join(QStringLiteral("; "));
 
-    lines << QStringLiteral("The POS terminals' view");
+    // The program rings the extensions for a waiting caller with calls of its own.
+    QMap<QString, int> called;
+    QMap<QString, int> answered;
+    for (const QJsonObject &report : m_pbx.reports()) {
+        if (isRequest(report, QStringLiteral("CreateCall")))
+            ++called[argsOf(report).value(QStringLiteral("callee")).toString()];
+    }
+    QStringList ended;
+    for (const QJsonObject &record : std::as_const(m_records)) {
+        const bool wasAnswered = record.value(QStringLiteral("fileType")).toInt() == StatedFileType;
+        const QString extension = record.value(QStringLiteral("calledUser")).toString();
+        const QString caller = isProgramCall(record)
+                                   ? QStringLiteral("the program")
+                                   : QStringLiteral("caller ") + record.value(QStringLiteral("callerUser")).toString();
+        if (isProgramCall(record) && wasAnswered)
+            ++answered[extension];
+        ended
+            << QStringLiteral("    %1 to extension %2 (call %3): %4")
+                   .arg(caller, extension, record.value(QStringLiteral("callGUID")).toString(),
+                        wasAnswered
+                            ? QStringLiteral("answered, %1 s").arg(record.value(QStringLiteral("callDuration")).toInt())
+                            : QStringLiteral("not answered"));
+    }
+    lines << QStringLiteral("  The program's calls to the ring extensions (the PBX shows them from caller \"%1\")")
+                 .arg(QStringList(m_programCallers.values()).join(QStringLiteral("\", \"")));
+    for (auto it = called.cbegin(); it != called.cend(); ++it)
+        lines << QStringLiteral("    extension %1: %2 %3, %4")
+                     .arg(it.key())
+                     .arg(it.value())
+                     .arg(it.value() == 1 ? QStringLiteral("call") : QStringLiteral("calls"))
+                     .arg(answered.value(it.key()) ? QStringLiteral("%1 answered").arg(answered.value(it.key()))
+                                                   : QStringLiteral("none answered"));
+    lines << QStringLiteral("  The calls that ended, as the PBX recorded them for the program's CDR log") << ended;
+
+    lines << QStringLiteral("What the POS terminals showed");
     for (qsizetype at = 0; at < m_terminals.size(); ++at) {
         const QStringList numbers = m_terminals[at]->numbers();
         lines << QStringLiteral("  extension %1 (%2:%3): %4")

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -33,7 +34,12 @@ public:
     bool check(bool passed, const QString &what);
 
     // What the PBX and the terminals saw, and the list of checks with their outcome.
-    QStringList account() const;
+    QStringList account();
+
+    // What the CDR log's words for a call's type mean, for a reader of the log.
+    static inline const QString CdrLogLegend =
+        QStringLiteral("(type: \"Stated\" an answered call, \"Missed\" one not answered, \"Failed\" one that failed; "
+                       "caller \"00\": the program ringing an extension)");
 
     static inline const QString FirstCaller = QStringLiteral("0401555101");
     static inline const QString SecondCaller = QStringLiteral("0401555102");
@@ -47,6 +53,10 @@ private:
     QString answeringExtension() const;
     QStringList playedTo(const QString &callId) const;
     QString pbxView(const QString &callId, const QString &caller) const;
+    // The PBX's records of the ended calls, and who the program's own calls come from.
+    void collectRecords();
+    bool isProgramCall(const QJsonObject &record) const;
+    QString joinedTo(const QString &callId) const;
 
     PbxSimProcess &m_pbx;
     const SimulatedOffice &m_office;
@@ -56,5 +66,7 @@ private:
     QString m_firstCall;
     QString m_secondCall;
     QStringList m_checks;
+    QList<QJsonObject> m_records;
+    QSet<QString> m_programCallers;
     bool m_passed = true;
 };

@@ -1,8 +1,9 @@
 // orbelo-run: the run command's driver. Starts the simulated PBX and a POS terminal for each ring
 // extension on loopback, seeds the program's settings for them, starts the installed program and lets
-// calls flow until the program ends. With --demo it places callers, prints an account of their road and
-// closes the program; the exit status says whether the road was taken.
+// calls flow until the program ends. With --demo it places callers, prints what became of them and
+// closes the program; the exit status says whether every check passed.
 #include "core/common/TerminationSignals.h"
+#include "core/logs/Log.h"
 #include "core/startup/SingleInstance.h"
 #include "core/startup/start.h"
 #include "pbxsim/PbxSimProcess.h"
@@ -16,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -92,6 +94,8 @@ void printLogs(const ProgramLogs &logs)
     out() << "The program's logs" << Qt::endl;
     for (const auto &[file, lines] : logs.newLines()) {
         out() << "  " << file << Qt::endl;
+        if (QFileInfo(file).fileName().contains(QLatin1String(Log::CdrFolderName)))
+            out() << "    " << DemoRoad::CdrLogLegend << Qt::endl;
         const qsizetype first = qMax(qsizetype(0), lines.size() - LogLinesShown);
         if (first > 0)
             out() << "    (" << first << " lines before these)" << Qt::endl;
@@ -122,8 +126,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption folderOption(QStringLiteral("program-folder"),
                                           QStringLiteral("The installed program's folder."), QStringLiteral("folder"));
-    const QCommandLineOption demoOption(QStringLiteral("demo"),
-                                        QStringLiteral("Place callers, print their road and close the program."));
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"), QStringLiteral("Place callers, print what became of them and close the program."));
     parser.addOption(folderOption);
     parser.addOption(demoOption);
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The program's arguments."));
@@ -214,6 +218,6 @@ int main(int argc, char *argv[])
     for (const QString &line : road.account())
         out() << line << Qt::endl;
     printLogs(logs);
-    out() << (taken && closed ? "The road was taken." : "The road was NOT taken.") << Qt::endl;
+    out() << (taken && closed ? "All checks passed." : "Some checks FAILED: see the list above.") << Qt::endl;
     return taken && closed ? 0 : 1;
 }

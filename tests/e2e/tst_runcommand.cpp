@@ -535,6 +535,19 @@ private slots:
                      .match(QString::fromUtf8(account))
                      .hasMatch(),
                  account.constData());
+        // The account speaks of calls and answers: the program's own calls to the ring extensions, the records
+        // of the ended calls, and the CDR log's words beside the log.
+        for (const char *told :
+             {"joined to the program's call \\d+ to extension 21\n", "\n    extension 20: \\d+ calls?, none answered\n",
+              "\n    extension 21: \\d+ calls, 1 answered\n",
+              "\n    caller 0401555101 to extension 11 \\(call \\d+\\): answered, \\d+ s\n",
+              "\n    the program to extension 20 \\(call \\d+\\): not answered\n",
+              "\n  CDR_LOG/ CDR_LOG [-0-9]+\\.TXT\n    \\(type: \"Stated\" an answered call, \"Missed\" one not "
+              "answered",
+              "\nAll checks passed\\.\n"})
+            QVERIFY2(QRegularExpression(told).match(QString::fromUtf8(account)).hasMatch(), told);
+        QVERIFY(!account.contains("road was"));
+        QVERIFY(!account.contains(" -> "));
         // The program's own view: no box came up (the stored PBX id matched, the login succeeded), the
         // caller's number went over the POS link, and the calls were recorded.
         QCOMPARE(contentOf(folder + "/boxes.txt"), QByteArray());
