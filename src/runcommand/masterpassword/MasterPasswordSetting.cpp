@@ -2,11 +2,11 @@
 
 #include "core/common/PasswordHash.h"
 #include "core/registry/ProgramSettings.h"
+#include "platform/owneronly/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 namespace {
 
@@ -61,9 +61,7 @@ QString MasterPasswordSetting::write(const QString &programFolder, const QString
     current.close();
 
     const QByteArray entry = Key + "=\"" + PasswordHash::make(password).toLatin1() + '"';
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-        || file.write(withPassword(content, entry)) < 0 || !file.commit())
-        return QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+    if (QString failure; !OwnerOnly::writeWhole(path, withPassword(content, entry), &failure))
+        return QStringLiteral("%1 cannot be written: %2").arg(path, failure);
     return QString();
 }
