@@ -8,8 +8,6 @@
 #include <QDeadlineTimer>
 #include <QMap>
 
-#include <utility>
-
 namespace {
 
 constexpr int LoginTimeoutMs = 60000;
@@ -185,12 +183,12 @@ QStringList DemoRoad::playedTo(const QString &callId) const
     return played;
 }
 
-bool DemoRoad::isProgramCall(const QJsonObject &record) const
+bool DemoRoad::CallRecords::isProgramCall(const QJsonObject &record) const
 {
-    return m_programCallers.contains(record.value(QStringLiteral("callerUser")).toString());
+    return programCallers.contains(record.value(QStringLiteral("callerUser")).toString());
 }
 
-QString DemoRoad::pbxView(const QString &callId, const QString &caller) const
+QString DemoRoad::pbxView(const QString &callId, const QString &caller, const CallRecords &records) const
 {
     bool answered = false;
     QStringList outcomes;
@@ -201,7 +199,7 @@ QString DemoRoad::pbxView(const QString &callId, const QString &caller) const
         else if (isRequest(report, QStringLiteral("TransferCall")) && args.value(QStringLiteral("callId")) == callId)
             outcomes << QStringLiteral("transferred to ") + args.value(QStringLiteral("target")).toString();
         else if (isRequest(report, QStringLiteral("JoinCalls")) && args.value(QStringLiteral("callId1")) == callId)
-            outcomes << joinedTo(args.value(QStringLiteral("callId2")).toString());
+            outcomes << joinedTo(args.value(QStringLiteral("callId2")).toString(), records);
     }
     QStringList parts{answered ? QStringLiteral("answered by the program") : QStringLiteral("not answered")};
     const QStringList played = playedTo(callId);
@@ -212,36 +210,36 @@ QString DemoRoad::pbxView(const QString &callId, const QString &caller) const
     return QStringLiteral("(%1), call %2: ").arg(caller, callId) + parts.join(QStringLiteral("; "));
 }
 
-QString DemoRoad::joinedTo(const QString &callId) const
+QString DemoRoad::joinedTo(const QString &callId, const CallRecords &records)
 {
-    for (const QJsonObject &record : m_records) {
-        if (record.value(QStringLiteral("callGUID")).toString() == callId && isProgramCall(record))
+    for (const QJsonObject &record : records.records) {
+        if (record.value(QStringLiteral("callGUID")).toString() == callId && records.isProgramCall(record))
             return QStringLiteral("joined to the program's call %1 to extension %2")
                 .arg(callId, record.value(QStringLiteral("calledUser")).toString());
     }
     return QStringLiteral("joined to call ") + callId;
 }
 
-void DemoRoad::collectRecords()
+DemoRoad::CallRecords DemoRoad::callRecords() const
 {
-    m_records.clear();
-    m_programCallers.clear();
+    CallRecords found;
     for (const QJsonObject &report : m_pbx.reports()) {
         if (isRequest(report, QStringLiteral("CreateCall")))
-            m_programCallers.insert(argsOf(report).value(QStringLiteral("caller")).toString());
+            found.programCallers.insert(argsOf(report).value(QStringLiteral("caller")).toString());
         else if (report.value(QStringLiteral("event")).toString() == QLatin1String("CdrReceived"))
-            m_records << argsOf(report);
+            found.records << argsOf(report);
     }
+    return found;
 }
 
-QStringList DemoRoad::account()
+QStringList DemoRoad::account() const
 {
-    collectRecords();
+    const CallRecords records = callRecords();
     QStringList lines{QStringLiteral("What the PBX saw")};
     if (!m_firstCall.isEmpty())
-        lines << QStringLiteral("  caller 1 ") + pbxView(m_firstCall, FirstCaller);
+        lines << QStringLiteral("  caller 1 ") + pbxView(m_firstCall, FirstCaller, records);
     if (!m_secondCall.isEmpty())
-        lines << QStringLiteral("  caller 2 ") + pbxView(m_secondCall, SecondCaller);
+        lines << QStringLiteral("  caller 2 ") + pbxView(m_secondCall, SecondCaller, records);
 
     // The program rings the extensions for a waiting caller with calls of its own.
     QMap<QString, int> called;
@@ -251,13 +249,13 @@ QStringList DemoRoad::account()
             ++called[argsOf(report).value(QStringLiteral("callee")).toString()];
     }
     QStringList ended;
-    for (const QJsonObject &record : std::as_const(m_records)) {
+    for (const QJsonObject &record : records.records) {
         const bool wasAnswered = record.value(QStringLiteral("fileType")).toInt() == StatedFileType;
         const QString extension = record.value(QStringLiteral("calledUser")).toString();
-        const QString caller = isProgramCall(record)
+        const QString caller = records.isProgramCall(record)
                                    ? QStringLiteral("the program")
                                    : QStringLiteral("caller ") + record.value(QStringLiteral("callerUser")).toString();
-        if (isProgramCall(record) && wasAnswered)
+        if (records.isProgramCall(record) && wasAnswered)
             ++answered[extension];
         ended
             << QStringLiteral("    %1 to extension %2 (call %3): %4")
@@ -267,7 +265,7 @@ QStringList DemoRoad::account()
                             : QStringLiteral("not answered"));
     }
     lines << QStringLiteral("  The program's calls to the ring extensions (the PBX shows them from caller \"%1\")")
-                 .arg(QStringList(m_programCallers.values()).join(QStringLiteral("\", \"")));
+                 .arg(QStringList(records.programCallers.values()).join(QStringLiteral("\", \"")));
     for (auto it = called.cbegin(); it != called.cend(); ++it)
         lines << QStringLiteral("    extension %1: %2 %3, %4")
                      .arg(it.key())

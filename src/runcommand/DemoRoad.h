@@ -34,7 +34,7 @@ public:
     bool check(bool passed, const QString &what);
 
     // What the PBX and the terminals saw, and the list of checks with their outcome.
-    QStringList account();
+    QStringList account() const;
 
     // What the CDR log's words for a call's type mean, for a reader of the log.
     static inline const QString CdrLogLegend =
@@ -52,11 +52,16 @@ private:
     bool waitForPlay(const QString &callId, const QString &file);
     QString answeringExtension() const;
     QStringList playedTo(const QString &callId) const;
-    QString pbxView(const QString &callId, const QString &caller) const;
     // The PBX's records of the ended calls, and who the program's own calls come from.
-    void collectRecords();
-    bool isProgramCall(const QJsonObject &record) const;
-    QString joinedTo(const QString &callId) const;
+    struct CallRecords
+    {
+        QList<QJsonObject> records;
+        QSet<QString> programCallers;
+        bool isProgramCall(const QJsonObject &record) const;
+    };
+    CallRecords callRecords() const;
+    QString pbxView(const QString &callId, const QString &caller, const CallRecords &records) const;
+    static QString joinedTo(const QString &callId, const CallRecords &records);
 
     PbxSimProcess &m_pbx;
     const SimulatedOffice &m_office;
@@ -66,7 +71,5 @@ private:
     QString m_firstCall;
     QString m_secondCall;
     QStringList m_checks;
-    QList<QJsonObject> m_records;
-    QSet<QString> m_programCallers;
     bool m_passed = true;
 };
