@@ -12,28 +12,23 @@
 #include "runcommand/PbxCommandInput.h"
 #include "runcommand/PosTermProcess.h"
 #include "runcommand/ProgramLogs.h"
+#include "runcommand/ProgramRun.h"
 #include "runcommand/SimulatedOffice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QTimer>
 
-#include <csignal>
-#include <cstdlib>
 #include <memory>
-#include <sys/prctl.h>
 #include <sysexits.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int ProgramStartMs = 10000;
-constexpr int ProgramCloseMs = 20000;
 constexpr int LoginWatchMs = 100;
 constexpr qsizetype LogLinesShown = 12;
 // Announcements play quickly in the demonstration; by hand, at a pace one can follow.
@@ -73,20 +68,6 @@ QStringList pbxArguments(const SimulatedOffice &office, bool demo)
     for (const SimulatedOffice::RingExtension &ring : office.ringExtensions)
         arguments << QStringLiteral("--ext") << ring.extension + QStringLiteral(":ring");
     return arguments;
-}
-
-// Ends the program as the desktop session's end would, and waits for it.
-bool closeProgram(QProcess &program)
-{
-    if (program.state() == QProcess::NotRunning)
-        return program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
-    ::kill(pid_t(program.processId()), SIGTERM);
-    if (!program.waitForFinished(ProgramCloseMs)) {
-        program.kill();
-        program.waitForFinished();
-        return false;
-    }
-    return program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
 }
 
 void printLogs(const ProgramLogs &logs)
@@ -178,20 +159,15 @@ int main(int argc, char *argv[])
     printOffice(office, terminalList);
 
     const ProgramLogs logs(folder);
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.setWorkingDirectory(folder);
-    // Should this driver end without closing it, the program is asked to end as at the session's end.
-    program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    program.start(executable, parser.positionalArguments());
-    if (!program.waitForStarted(ProgramStartMs))
+    ProgramRun program(executable);
+    if (!program.start(parser.positionalArguments()))
         return fail(QStringLiteral("the program did not start: ") + program.errorString());
+    QObject::connect(&program, &ProgramRun::restarted, &application, [](qint64 pid) {
+        out() << "The program started itself anew (process " << pid << "); the run goes on with it." << Qt::endl;
+    });
 
     // Asked to end, the driver closes the program first; the PBX and the terminals end with the driver.
-    const TerminationSignals termination([&program](int) {
-        closeProgram(program);
-        std::exit(1);
-    });
+    const TerminationSignals termination([&program](int signalNumber) { program.close(signalNumber); });
 
     if (!demo) {
         // By hand: the lines typed here go to the PBX as its commands.
@@ -204,20 +180,20 @@ int main(int argc, char *argv[])
             loginWatch->stop();
         });
         loginWatch->start(LoginWatchMs);
-        QObject::connect(&program, &QProcess::finished, &application, [](int exitCode, QProcess::ExitStatus status) {
-            QCoreApplication::exit(status == QProcess::NormalExit ? exitCode : 1);
-        });
-        if (program.state() == QProcess::NotRunning)
-            return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : 1;
-        return QCoreApplication::exec();
+        QObject::connect(&program, &ProgramRun::ended, &application, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        out() << program.endingLine() << Qt::endl;
+        return program.exitStatus();
     }
 
-    DemoRoad road(pbx, office, terminalList, logs, [&program] { return program.state() != QProcess::NotRunning; });
+    DemoRoad road(pbx, office, terminalList, logs, [&program] { return program.isRunning(); });
     const bool taken = road.run();
-    const bool closed = road.check(closeProgram(program), QStringLiteral("the program closed normally"));
+    program.closeAndWait();
+    const bool closed = road.check(program.exitStatus() == 0, QStringLiteral("the program closed normally"));
     for (const QString &line : road.account())
         out() << line << Qt::endl;
     printLogs(logs);
+    out() << program.endingLine() << Qt::endl;
     out() << (taken && closed ? "All checks passed." : "Some checks FAILED: see the list above.") << Qt::endl;
     return taken && closed ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "core/common/PasswordHash.h"
 #include "core/registry/ProgramSettings.h"
 #include "core/registry/UserSettings.h"
+#include "support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,6 +100,8 @@ private:
         run.setProcessEnvironment(environment());
         run.setWorkingDirectory(workingDirectory);
         run.setProcessChannelMode(channels);
+        // As a shell starts a job: the command leads a process group of its own.
+        run.setChildProcessModifier([] { ::setpgid(0, 0); });
         run.start("/bin/sh",
                   QStringList{"-c", "umask 022 && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run"} + arguments);
         QVERIFY(run.waitForStarted());
@@ -139,6 +143,34 @@ private:
                 return child.trimmed().toLongLong();
         }
         return 0;
+    }
+
+    // True once process `pid` handles `signalNumber` itself.
+    static bool catches(qint64 pid, int signalNumber)
+    {
+        for (const QByteArray &line : contentOf(QString("/proc/%1/status").arg(pid)).split('\n')) {
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+        }
+        return false;
+    }
+
+    // Ctrl+C at a terminal: SIGINT to the whole foreground process group.
+    static void pressCtrlC(const QProcess &run) { QCOMPARE(::kill(-pid_t(run.processId()), SIGINT), 0); }
+
+    // Reads the command's output until `pattern` matches it; the match, or none after the time-out.
+    static QRegularExpressionMatch waitForOutput(QProcess &run, QByteArray &said, const QString &pattern)
+    {
+        const QRegularExpression expression(pattern);
+        QRegularExpressionMatch match;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                said += run.readAllStandardOutput();
+                match = expression.match(QString::fromUtf8(said));
+                return match.hasMatch() || run.state() == QProcess::NotRunning;
+            },
+            RunTimeoutMs));
+        return match;
     }
 
     static ino_t inodeOf(const QString &path)
@@ -553,6 +585,78 @@ private slots:
         QCOMPARE(contentOf(folder + "/boxes.txt"), QByteArray());
         QVERIFY(logsIn(folder + "/VRD_Logs").contains("0401555101"));
         QVERIFY(logsIn(folder + "/CDR_LOG").contains("0401555101"));
+    }
+
+    void ctrlCClosesTheProgramAndEndsWithItsStatus()
+    {
+        const QString folder = m_sandbox.filePath("interrupted-program");
+        QProcess running;
+        startRun(running, m_sandbox.path(), {folder});
+        QByteArray said;
+        QVERIFY2(waitForOutput(running, said, "The program has logged in").hasMatch(), said.constData());
+        // Its start-up over, the program ends in order when asked to.
+        const qint64 program = childRunning(running.processId(), folder + "/orbelo-call-control");
+        QTRY_VERIFY_WITH_TIMEOUT(catches(program, SIGTERM), RunTimeoutMs);
+
+        pressCtrlC(running);
+        QVERIFY(running.waitForFinished(RunTimeoutMs));
+        said += running.readAllStandardOutput();
+        QVERIFY2(said.endsWith("The run ended: Ctrl+C closed the program (status 0).\n"), said.constData());
+        QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running.exitCode(), 0);
+    }
+
+    // The program that a running program starts detached (the wizard's Finish, the update's hand-over) is
+    // followed: the run ends with its status, and the PBX stays up for it meanwhile.
+    void theRunFollowsTheProgramThatARestartStarts_data()
+    {
+        QTest::addColumn<bool>("interrupted");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("ending");
+        QTest::newRow("the successor ends")
+            << false << 7 << QByteArray("The run ended: the program ended (status 7).\n");
+        QTest::newRow("Ctrl+C closes the successor")
+            << true << 0 << QByteArray("The run ended: Ctrl+C closed the program (status 0).\n");
+    }
+
+    void theRunFollowsTheProgramThatARestartStarts()
+    {
+        QFETCH(bool, interrupted);
+        QFETCH(int, status);
+        QFETCH(QByteArray, ending);
+        QTemporaryDir folder(m_sandbox.filePath("restarting-XXXXXX"));
+        QVERIFY(QFile::copy(TempProgramFolder::databaseFile(TempProgramFolder::DatabaseVersion::Shipped),
+                            folder.filePath("VRD.MDB")));
+        QVERIFY(QFile::copy(RESTARTING_PROGRAM, folder.filePath("orbelo-call-control")));
+        // A stand-in left running by a failed check ends before its folder goes.
+        auto endSuccessor = qScopeGuard([&folder] { QFile(folder.filePath("end")).open(QIODevice::WriteOnly); });
+
+        QProcess running;
+        running.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        running.setChildProcessModifier([] { ::setpgid(0, 0); });
+        running.start(ORBELO_RUN, {"--program-folder", folder.path()});
+        QByteArray said;
+        const QRegularExpressionMatch pbx = waitForOutput(running, said, "Simulated PBX on 127\\.0\\.0\\.1:(\\d+);");
+        QVERIFY2(pbx.hasMatch(), said.constData());
+        QVERIFY2(waitForOutput(running, said, "started itself anew").hasMatch(), said.constData());
+        qint64 successor = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((successor = contentOf(folder.filePath("successor.pid")).trimmed().toLongLong()) > 0,
+                                 RunTimeoutMs);
+        QCOMPARE(childRunning(running.processId(), folder.filePath("orbelo-call-control")), successor);
+        QTcpSocket link;
+        link.connectToHost("127.0.0.1", quint16(pbx.captured(1).toUInt()));
+        QVERIFY2(link.waitForConnected(RunTimeoutMs), "the PBX went with the first program");
+        QCOMPARE(running.state(), QProcess::Running);
+
+        if (interrupted)
+            pressCtrlC(running);
+        else
+            QVERIFY(QFile(folder.filePath("end")).open(QIODevice::WriteOnly));
+        QVERIFY(running.waitForFinished(RunTimeoutMs));
+        said += running.readAllStandardOutput();
+        QVERIFY2(said.endsWith(ending), said.constData());
+        QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running.exitCode(), status);
     }
 };
 
