@@ -3,6 +3,7 @@
 #include "core/common/AppContext.h"
 #include "core/registry/RegFiddle.h"
 #include "core/registry/UserSettings.h"
+#include "platform/regstore/RegStore.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -24,8 +25,11 @@ QString run(QSqlDatabase &database, const QString &statement, const QVariantList
     return query.exec() ? QString() : statement + QStringLiteral(": ") + query.lastError().text();
 }
 
-QString writeDatabase(const QString &file, const SimulatedOffice &office)
+QString writeDatabase(const QString &file, const SimulatedOffice &office, OfficeSettings::Start start)
 {
+    // A first run starts with the logon columns of a fresh database.
+    const bool configured = start == OfficeSettings::Start::Configured;
+    const auto logon = [configured](const QString &value) { return configured ? value : QStringLiteral(""); };
     if (!QFileInfo::exists(file))
         return file + QStringLiteral(" is missing");
     const QString name = QUuid::createUuid().toString();
@@ -40,10 +44,11 @@ QString writeDatabase(const QString &file, const SimulatedOffice &office)
         failures << run(database,
                         QStringLiteral("UPDATE [Global Settings] SET [Server] = ?, [Port] = ?, [Username] = ?, "
                                        "[Password] = ?, [timeout] = '10', [Secure] = 0, [Opt0] = 1, [Opt1] = 1, "
-                                       "[Opt2] = 0, [Opt3] = 0, [Opt4] = 1, [DTMFLength] = ?, [firstrun] = 0, "
+                                       "[Opt2] = 0, [Opt3] = 0, [Opt4] = 1, [DTMFLength] = ?, [firstrun] = ?, "
                                        "[UniqueID] = ?, [SoftVersion] = ?"),
-                        {office.address, QString::number(office.pbxPort), office.user, office.password,
-                         office.dtmfLength, office.uniqueId, office.softwareVersion});
+                        {logon(office.address), logon(QString::number(office.pbxPort)), logon(office.user),
+                         logon(office.password), office.dtmfLength, configured ? 0 : 1, logon(office.uniqueId),
+                         logon(office.softwareVersion)});
         for (int row = 0; row < RingRowCount; ++row) {
             const bool used = row < office.ringExtensions.size();
             const SimulatedOffice::RingExtension extension =
@@ -100,16 +105,24 @@ void writeUserSettings(const SimulatedOffice &office)
 
 } // namespace
 
-QString OfficeSettings::write(const QString &programFolder, const SimulatedOffice &office)
+QString OfficeSettings::write(const QString &programFolder, const SimulatedOffice &office, Start start)
 {
-    if (const QString failure = writeDatabase(QDir(programFolder).filePath(QStringLiteral("VRD.MDB")), office);
+    if (const QString failure = writeDatabase(QDir(programFolder).filePath(QStringLiteral("VRD.MDB")), office, start);
         !failure.isEmpty())
         return failure;
     writeUserSettings(office);
-    // An existing application key makes the start a normal one, not the first run with its wizard.
+    // An existing application key makes the start a normal one; the start that creates it is the first run,
+    // with the wizard.
     const QString company = AppContext::companyName();
+    const QString application = AppContext::applicationTitleFromVersion();
+    if (start == Start::FirstRun) {
+        const long removed = RegStore::deleteKeyTree(QStringLiteral("Software\\%1\\%2").arg(company, application));
+        if (removed != RegStore::Success && removed != RegStore::NotFound)
+            return QStringLiteral("the application key cannot be removed from the key store");
+        return QString();
+    }
     if (RegFiddle::isMissing(RegFiddle::CheckCompanyKey(company))
-        || RegFiddle::isMissing(RegFiddle::CheckAppKey(company, AppContext::applicationTitleFromVersion())))
+        || RegFiddle::isMissing(RegFiddle::CheckAppKey(company, application)))
         return QStringLiteral("the application key cannot be created in the key store");
     return QString();
 }

@@ -1,7 +1,8 @@
 // orbelo-run: the run command's driver. Starts the simulated PBX and a POS terminal for each ring
 // extension on loopback, seeds the program's settings for them, starts the installed program and lets
 // calls flow until the program ends. With --demo it places callers, prints what became of them and
-// closes the program; the exit status says whether every check passed.
+// closes the program; the exit status says whether every check passed. With --first-run the program starts
+// as a fresh installation, with its setup wizard, and the logon details to type into it are printed.
 #include "core/common/TerminationSignals.h"
 #include "core/logs/Log.h"
 #include "core/startup/SingleInstance.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
 #include <sysexits.h>
 #include <unistd.h>
 
@@ -96,6 +98,20 @@ void printOffice(const SimulatedOffice &office, const QList<PosTermProcess *> &t
         out() << "  DTMF code " << entry.code << ": " << entry.meaning << Qt::endl;
 }
 
+// The logon details that the user types into the setup wizard's login test. The password is fresh for
+// this run: it goes to the user's terminal, never into a file.
+void printLogonDetails(const SimulatedOffice &office)
+{
+    struct stat output
+    {};
+    const bool intoFile = ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode);
+    out() << "First run: the program starts with its setup wizard. On its \"PBX Login Test\" page, type:" << Qt::endl
+          << "  Server: " << office.address << Qt::endl
+          << "  Port: " << office.pbxPort << Qt::endl
+          << "  User: " << office.user << Qt::endl
+          << "  Pass: " << (intoFile ? QStringLiteral("(shown only at a terminal)") : office.password) << Qt::endl;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,8 +125,13 @@ int main(int argc, char *argv[])
                                           QStringLiteral("The installed program's folder."), QStringLiteral("folder"));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"), QStringLiteral("Place callers, print what became of them and close the program."));
+    const QCommandLineOption firstRunOption(
+        QStringLiteral("first-run"),
+        QStringLiteral("Start as a fresh installation: the program takes its first-run road with the setup wizard; "
+                       "the PBX logon details to type into it are printed here, not set."));
     parser.addOption(folderOption);
     parser.addOption(demoOption);
+    parser.addOption(firstRunOption);
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The program's arguments."));
     // A usage error has a status of its own, apart from the program's statuses that the run passes on.
     if (!parser.parse(QCoreApplication::arguments()))
@@ -120,6 +141,10 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("--program-folder is missing"));
     const QString folder = QDir(parser.value(folderOption)).absolutePath();
     const bool demo = parser.isSet(demoOption);
+    const bool firstRun = parser.isSet(firstRunOption);
+    // The demonstration's callers need a program that logs in by itself.
+    if (demo && firstRun)
+        return usageError(QStringLiteral("--first-run and --demo cannot be combined"));
 
     const QString executable = QDir(folder).filePath(QStringLiteral("orbelo-call-control"));
     // Settings written under a running program would change them beneath it.
@@ -154,9 +179,12 @@ int main(int argc, char *argv[])
                              out() << "POS terminal of extension " << extension << ": CID=" << number << Qt::endl;
                          });
     }
-    if (const QString failure = OfficeSettings::write(folder, office); !failure.isEmpty())
+    const OfficeSettings::Start start = firstRun ? OfficeSettings::Start::FirstRun : OfficeSettings::Start::Configured;
+    if (const QString failure = OfficeSettings::write(folder, office, start); !failure.isEmpty())
         return fail(QStringLiteral("the settings could not be written: ") + failure);
     printOffice(office, terminalList);
+    if (firstRun)
+        printLogonDetails(office);
 
     const ProgramLogs logs(folder);
     ProgramRun program(executable);

@@ -1,6 +1,9 @@
+#include "core/common/AppContext.h"
 #include "core/common/PasswordHash.h"
 #include "core/registry/ProgramSettings.h"
 #include "core/registry/UserSettings.h"
+#include "platform/regstore/RegStore.h"
+#include "support/DirectDatabase.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -604,6 +607,63 @@ private slots:
         QVERIFY2(said.endsWith("The run ended: Ctrl+C closed the program (status 0).\n"), said.constData());
         QCOMPARE(running.exitStatus(), QProcess::NormalExit);
         QCOMPARE(running.exitCode(), 0);
+    }
+
+    // A folder installed and run before takes the first-run road again: the program makes the application
+    // key anew, which is what makes its start a first one, and waits in its wizard for the logon details
+    // that the command printed.
+    void theFirstRunPrintsTheLogonDetailsForTheWizard()
+    {
+        const QString folder = m_sandbox.filePath("first-run-program");
+        runToEnd(m_sandbox.path(), folder);
+        // The run's own key store, as the earlier run left it, with a value of that run.
+        qputenv(RegStore::RootEnvironmentVariable, QFile::encodeName(folder + "-home/.config/orbelo/registry"));
+        auto unsetRoot = qScopeGuard([] { qunsetenv(RegStore::RootEnvironmentVariable); });
+        const QString applicationKey =
+            "SOFTWARE\\" + AppContext::companyName() + "\\" + AppContext::applicationTitleFromVersion();
+        const auto storedValue = [&applicationKey](const QString &name) {
+            RegStore::Key key;
+            QString value;
+            if (RegStore::openKey(applicationKey, RegStore::KeyRead, key) == RegStore::Success)
+                RegStore::queryString(key, name, value);
+            RegStore::closeKey(key);
+            return value;
+        };
+        {
+            RegStore::Key key;
+            QCOMPARE(RegStore::openKey(applicationKey, RegStore::KeyWrite, key), long(RegStore::Success));
+            QCOMPARE(RegStore::setString(key, "Earlier run", "yes"), long(RegStore::Success));
+            RegStore::closeKey(key);
+        }
+
+        QProcess running;
+        startRun(running, m_sandbox.path(), {"--first-run", folder});
+        QByteArray said;
+        const QRegularExpressionMatch logon = waitForOutput(
+            running, said, "\n  Server: 127\\.0\\.0\\.1\n  Port: (\\d+)\n  User: office\n  Pass: (\\w+)\n");
+        QVERIFY2(logon.hasMatch(), said.constData());
+        QVERIFY2(said.contains("Simulated PBX on 127.0.0.1:" + logon.captured(1).toUtf8() + ";"), said.constData());
+        const QString password = logon.captured(2);
+
+        // The program made the key anew and went on past it; the earlier run's value went with the old key.
+        QTRY_VERIFY_WITH_TIMEOUT(!storedValue("DataFileLocation").isEmpty(), RunTimeoutMs);
+        QCOMPARE(storedValue("Earlier run"), QString());
+        QVERIFY(childRunning(running.processId(), folder + "/orbelo-call-control") > 0);
+        // A fresh installation's settings: no logon details; and the fresh password is in no file.
+        DirectDatabase database(folder + "/VRD.MDB");
+        QCOMPARE(database.rows("SELECT [Server], [Port], [Username], [Password], [UniqueID], [firstrun] "
+                               "FROM [Global Settings]"),
+                 QStringList{"|||||1"});
+        for (const QString &tree : {folder, folder + "-home"}) {
+            QProcess grep;
+            grep.start("grep", {"-rlF", "--", password, tree});
+            QVERIFY(grep.waitForFinished());
+            QVERIFY2(grep.exitCode() == 1, grep.readAllStandardOutput().constData());
+        }
+        QVERIFY2(!said.contains("The program has logged in"), said.constData());
+
+        running.terminate();
+        QVERIFY(running.waitForFinished(RunTimeoutMs));
     }
 
     // The program that a running program starts detached (the wizard's Finish, the update's hand-over) is
