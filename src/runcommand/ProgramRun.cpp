@@ -115,7 +115,7 @@ QString ProgramRun::endingLine() const
     } else {
         how = QStringLiteral("the program ended");
     }
-    return QStringLiteral("The run ended: %1 (status %2).").arg(how).arg(exitStatus());
+    return QStringLiteral("The run ended with status %1: %2.").arg(exitStatus()).arg(how);
 }
 
 void ProgramRun::programEnded(int status, int signalNumber)

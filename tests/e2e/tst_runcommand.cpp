@@ -604,9 +604,49 @@ private slots:
         pressCtrlC(running);
         QVERIFY(running.waitForFinished(RunTimeoutMs));
         said += running.readAllStandardOutput();
-        QVERIFY2(said.endsWith("The run ended: Ctrl+C closed the program (status 0).\n"), said.constData());
+        QVERIFY2(said.endsWith("The run ended with status 0: Ctrl+C closed the program.\n"), said.constData());
         QCOMPARE(running.exitStatus(), QProcess::NormalExit);
         QCOMPARE(running.exitCode(), 0);
+    }
+
+    // The run's last line says how it ended, with the program's status: ended by itself, or a failed start
+    // (here a database newer than the program), whose boxes went to the transcript of a headless run.
+    void theLastLineSaysHowTheRunEnded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("ended by itself") << "ended-program"
+                                         << "2.1" << QStringList{"/regdll"} << 0
+                                         << "The run ended with status 0: the program ended by itself (Exit).";
+        QTest::newRow("a failed start") << "failed-program"
+                                        << "9.9" << QStringList() << 1
+                                        << "The run ended with status 1: the program's start failed; its boxes are in "
+                                           "FOLDER/boxes.txt.";
+    }
+
+    void theLastLineSaysHowTheRunEnded()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, version);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, ending);
+        const QString folder = m_sandbox.filePath(name);
+        runToEnd(m_sandbox.path(), folder);
+        QCOMPARE(
+            DirectDatabase(folder + "/VRD.MDB").run({"UPDATE [Global Settings] SET [Version] = '" + version + "'"}),
+            QString());
+
+        QProcess run;
+        startRun(run, m_sandbox.path(), QStringList{folder} + arguments);
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        const QByteArray said = run.readAllStandardOutput();
+        QVERIFY2(said.endsWith(ending.replace("FOLDER", folder).toUtf8() + "\n"), said.constData());
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), status);
     }
 
     // A folder installed and run before takes the first-run road again: the program makes the application
@@ -674,9 +714,9 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("ending");
         QTest::newRow("the successor ends")
-            << false << 7 << QByteArray("The run ended: the program ended (status 7).\n");
+            << false << 7 << QByteArray("The run ended with status 7: the program ended.\n");
         QTest::newRow("Ctrl+C closes the successor")
-            << true << 0 << QByteArray("The run ended: Ctrl+C closed the program (status 0).\n");
+            << true << 0 << QByteArray("The run ended with status 0: Ctrl+C closed the program.\n");
     }
 
     void theRunFollowsTheProgramThatARestartStarts()
