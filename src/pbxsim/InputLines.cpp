@@ -23,8 +23,16 @@ void InputLines::read()
     qsizetype end;
     while ((end = m_pending.indexOf('\n')) >= 0) {
         const QString text = QString::fromUtf8(m_pending.left(end)).trimmed();
+        const bool skipped = m_skipping || end > MaxLineBytes;
         m_pending.remove(0, end + 1);
-        if (!text.isEmpty())
+        m_skipping = false;
+        if (skipped)
+            emit tooLong();
+        else if (!text.isEmpty())
             emit line(text);
+    }
+    if (m_pending.size() > MaxLineBytes) {
+        m_pending.clear();
+        m_skipping = true;
     }
 }

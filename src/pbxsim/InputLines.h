@@ -6,16 +6,21 @@
 class QSocketNotifier;
 
 // The lines that arrive on a file descriptor (a console's standard input), trimmed; empty lines are left
-// out. At the end of the input it falls silent.
+// out. A line longer than any command is not held whole: it is left out and only reported. At the end of
+// the input it falls silent.
 class InputLines : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr qsizetype MaxLineBytes = 4096;
+
     explicit InputLines(int input, QObject *parent = nullptr);
 
 signals:
     void line(const QString &line);
+    // A line longer than MaxLineBytes was left out.
+    void tooLong();
 
 private:
     void read();
@@ -23,4 +28,5 @@ private:
     int m_input;
     QSocketNotifier *m_notifier;
     QByteArray m_pending;
+    bool m_skipping = false; // the rest of a line that was too long, up to its end
 };

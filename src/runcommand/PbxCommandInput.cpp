@@ -18,7 +18,11 @@ QString wordOf(const QString &line, int at)
 PbxCommandInput::PbxCommandInput(PbxSimProcess &pbx, int input, QTextStream &out, QObject *parent)
     : QObject(parent), m_pbx(pbx), m_out(out)
 {
-    connect(new InputLines(input, this), &InputLines::line, this, &PbxCommandInput::send);
+    auto *lines = new InputLines(input, this);
+    connect(lines, &InputLines::line, this, &PbxCommandInput::send);
+    connect(lines, &InputLines::tooLong, this, [this] {
+        m_out << "Not sent to the PBX: a line longer than " << InputLines::MaxLineBytes << " bytes." << Qt::endl;
+    });
     connect(&pbx, &PbxSimProcess::reported, this, &PbxCommandInput::showAnswer);
     m_out << "Type commands for the PBX here, for example:" << Qt::endl
           << "  call 11 0401555123     a caller rings extension 11; the answer names the call's id" << Qt::endl

@@ -417,6 +417,8 @@ private slots:
         answerTo("foo bar", QRegularExpression("\nPBX: unknown command \"foo\"; help lists the commands\n"));
         answerTo("help", QRegularExpression("\n  hangup <callId>\n      the far side of a call hangs up\n"));
         answerTo("hangup", QRegularExpression("\nPBX: not understood; the form is: hangup <callId>\n"));
+        answerTo(QByteArray(3 * 4096, 'x'),
+                 QRegularExpression("\nNot sent to the PBX: a line longer than 4096 bytes.\n"));
         const QString id =
             answerTo("call 11 0401555199", QRegularExpression("\nPBX: call (\\d+): 0401555199 rings extension 11 "))
                 .captured(1);

@@ -66,7 +66,13 @@ PbxConsole::PbxConsole(SimulatedPbx &pbx, bool reportTraffic, QObject *parent) :
     if (reportTraffic)
         connect(&pbx, &SimulatedPbx::report, this, &PbxConsole::print);
     // Once the input ends, the PBX keeps running until it is ended.
-    connect(new InputLines(STDIN_FILENO, this), &InputLines::line, this, &PbxConsole::runLine);
+    auto *input = new InputLines(STDIN_FILENO, this);
+    connect(input, &InputLines::line, this, &PbxConsole::runLine);
+    connect(input, &InputLines::tooLong, this, [this] {
+        answer(QString(), false,
+               {{QStringLiteral("error"),
+                 QStringLiteral("a line longer than %1 bytes was left out").arg(InputLines::MaxLineBytes)}});
+    });
 }
 
 std::optional<ExtensionBehaviour> PbxConsole::behaviour(const QStringList &words)

@@ -301,6 +301,22 @@ private slots:
         QVERIFY(!m_pbx->output().contains("Pw-kept"));
     }
 
+    // A line longer than any command is not held without end: it is left out, answered, and the next
+    // line is a command again.
+    void aLineTooLongIsLeftOutAndAnswered()
+    {
+        const qsizetype from = m_pbx->reports().size();
+        m_pbx->send(QString(3 * 4096, 'x') + " Pw-kept");
+        const auto answer = m_pbx->waitFor(
+            [](const QJsonObject &report) { return report.value("report").toString() == "command"; }, from);
+        QVERIFY(answer);
+        QCOMPARE(answer->value("ok").toBool(), false);
+        QCOMPARE(answer->value("error").toString(), QString("a line longer than 4096 bytes was left out"));
+        QVERIFY(!m_pbx->output().contains("xxxx"));
+        QVERIFY(!m_pbx->output().contains("Pw-kept"));
+        QVERIFY(m_pbx->command("playtime 100"));
+    }
+
     void helpListsTheCommands()
     {
         const auto answer = m_pbx->commandReport(QStringLiteral("help"));
