@@ -78,9 +78,13 @@ bool SQL_VRD::GetRecordset(const QString &sql, QSqlQuery &rs)
         return false;
     if (!query.exec(sql))
         return fail(query.lastError());
-    // The driver's row count of a query is -1 until the last row is read: a fetched row decides.
-    if (!query.next())
+    // The driver's row count of a query is -1 until the last row is read: a fetched row decides. The rows
+    // end alike after the last one and when a fetch fails; only the query's error tells the two apart.
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            fail(query.lastError());
         return false;
+    }
     rs = std::move(query);
     return true;
 }
@@ -96,7 +100,8 @@ bool SQL_VRD::GetInfo(const QString &sql, QSqlQuery &rs)
         SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(InfoTimeoutSeconds)), 0);
     if (!query.exec())
         return fail(query.lastError());
-    query.next();
+    if (!query.next() && query.lastError().isValid())
+        return fail(query.lastError());
     rs = std::move(query);
     return true;
 }

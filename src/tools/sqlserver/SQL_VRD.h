@@ -36,10 +36,11 @@ public:
 
     bool Connect();
     // Runs a query; when it gives at least one row, `rs` becomes its record set, positioned on the first
-    // row, and the result is true. Else false, `rs` unchanged.
+    // row, and the result is true. Else false, `rs` unchanged; lastError() is empty when the query simply
+    // gave no rows and holds the driver's error when the query or its first fetch failed.
     bool GetRecordset(const QString &sql, QSqlQuery &rs);
     // Runs a statement with a time-out of InfoTimeoutSeconds; `rs` becomes what it returned, positioned
-    // on the first row (not valid when there is none).
+    // on the first row (not valid when there is none). A failed first fetch fails it, `rs` unchanged.
     bool GetInfo(const QString &sql, QSqlQuery &rs);
     // Runs a statement and drops any result.
     bool UpdateIt(const QString &sql);

@@ -1,5 +1,7 @@
 #include "tools/sqlserver/SQL_VRD.h"
 
+#include "support/DamagedTable.h"
+
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTemporaryDir>
@@ -23,6 +25,18 @@ class SqlVrdTest : public QObject
         QVERIFY(server.UpdateIt(QStringLiteral("CREATE TABLE IF NOT EXISTS Calls (ID INTEGER, Caller TEXT)")));
         QVERIFY(server.UpdateIt(QStringLiteral("DELETE FROM Calls")));
         QVERIFY(server.UpdateIt(QStringLiteral("INSERT INTO Calls VALUES (1, '0123'), (2, '0456')")));
+    }
+
+    // A connection over a table whose read fails part way, in the SQLite driver's mode that reads each row
+    // when it is fetched. The driver takes attributes without braces: the server value, which it does not
+    // use, carries the mode.
+    void connectToDamagedTable(SQL_VRD &server, const QString &path)
+    {
+        QCOMPARE(DamagedTable::add(path, QStringLiteral("Damaged")), QString());
+        server.setDriver(QStringLiteral("SQLite3"));
+        server.setDataSource(QStringLiteral("local;StepAPI=1"));
+        server.setInitialCatalog(path);
+        QVERIFY2(server.Connect(), qPrintable(server.lastError().description));
     }
 
 private slots:
@@ -118,6 +132,49 @@ private slots:
             QVERIFY(server.UpdateIt(QStringLiteral("DELETE FROM Calls")));
         QCOMPARE(server.lastError().number, 0);
         QCOMPARE(server.lastError().description, QString());
+    }
+
+    // The driver ends the rows alike after the last one and when a fetch fails; a failed fetch is an error.
+    void aFailedFetchIsAnError_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("firstId"); // of the record set's row; 0 for none
+        QTest::addColumn<bool>("failed");
+        const QString none = QStringLiteral("SELECT [ID] FROM [Damaged] WHERE [ID] < 0");
+        // The first row is the table's last, in its damaged pages.
+        const QString damaged = QStringLiteral("SELECT [ID] FROM [Damaged] ORDER BY [ID] DESC");
+        // Read a row at a time, the first row comes before the damage; the scrollable cursor of GetRecordset
+        // reads all rows when its query runs, so it gets rows of the good pages only.
+        const QString good = QStringLiteral("SELECT [ID] FROM [Damaged] ORDER BY [ID]");
+        const QString goodPages = QStringLiteral("SELECT [ID] FROM [Damaged] WHERE [ID] <= 10 ORDER BY [ID]");
+        QTest::newRow("GetRecordset: no rows") << "GetRecordset" << none << false << 0 << false;
+        QTest::newRow("GetRecordset: the read fails") << "GetRecordset" << damaged << false << 0 << true;
+        QTest::newRow("GetRecordset: a good row") << "GetRecordset" << goodPages << true << 1 << false;
+        QTest::newRow("GetInfo: no rows") << "GetInfo" << none << true << 0 << false;
+        QTest::newRow("GetInfo: first fetch fails") << "GetInfo" << damaged << false << 0 << true;
+        QTest::newRow("GetInfo: a good row") << "GetInfo" << good << true << 1 << false;
+    }
+    void aFailedFetchIsAnError()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, sql);
+        QFETCH(bool, result);
+        QFETCH(int, firstId);
+        QFETCH(bool, failed);
+        QTemporaryDir dir;
+        SQL_VRD server;
+        connectToDamagedTable(server, dir.filePath(QStringLiteral("damaged.db")));
+
+        QSqlQuery rs;
+        QCOMPARE(operation == QLatin1String("GetRecordset") ? server.GetRecordset(sql, rs) : server.GetInfo(sql, rs),
+                 result);
+        const QString error = server.lastError().description;
+        QCOMPARE(error.isEmpty(), !failed);
+        QVERIFY2(!failed || error.contains(QStringLiteral("malformed")), qPrintable(error));
+        QCOMPARE(rs.isActive(), !failed && result);
+        QCOMPARE(rs.isValid() ? rs.value(0).toInt() : 0, firstId);
     }
 
     void getInfoRunsWithItsTimeOut()
