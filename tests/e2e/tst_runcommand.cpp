@@ -435,6 +435,15 @@ private slots:
             .toUtf8();
     }
 
+    static void writeSettingsFile(const QString &file, const QByteArray &settings)
+    {
+        QFile created(file);
+        QVERIFY(created.open(QIODevice::WriteOnly));
+        created.write(settings);
+        created.close();
+        QVERIFY(created.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+
     void theMasterPasswordIsSetInTheSettingsFile_data()
     {
         const QByteArray shipped = contentOf(ORBELO_SOURCE_DIR "/src/core/registry/OrbeloCallControl.ini")
@@ -551,6 +560,37 @@ private slots:
         QCOMPARE(run.exitCode(), 0);
         QVERIFY2(!shown.contains("T3rm-pass") && !said.contains("T3rm-pass"), shown + said);
         QVERIFY(PasswordHash::matches(ProgramSettings(folder).masterPassword(), "T3rm-pass"));
+    }
+
+    // A program folder whose database the program could not use either: the run names the file and says
+    // what is wrong with it, rather than which of its statements failed.
+    void aDamagedDatabaseIsNamed_data()
+    {
+        const QByteArray shipped =
+            contentOf(TempProgramFolder::databaseFile(TempProgramFolder::DatabaseVersion::Shipped));
+        QTest::addColumn<QByteArray>("database");
+        QTest::newRow("not a database") << QByteArray(8192, '\xa5');
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut short") << shipped.left(shipped.size() / 2);
+    }
+
+    void aDamagedDatabaseIsNamed()
+    {
+        QFETCH(QByteArray, database);
+        QTemporaryDir folder(m_sandbox.filePath("damaged-XXXXXX"));
+        const QString file = folder.filePath("VRD.MDB");
+        writeSettingsFile(file, database);
+
+        QProcess run;
+        run.start(ORBELO_RUN, {"--program-folder", folder.path()});
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        const QString said = QString::fromUtf8(run.readAllStandardError()).trimmed();
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY2(said.startsWith("orbelo-run: the settings could not be written: the program folder's database " + file
+                                 + " is damaged or not a database: ")
+                     && !said.contains('\n'),
+                 qPrintable(said));
+        QCOMPARE(contentOf(file), database);
     }
 
     // The installed program against the simulated PBX and its POS terminals: the first caller is answered,
