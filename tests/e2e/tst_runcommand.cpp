@@ -444,24 +444,45 @@ private slots:
         QVERIFY(created.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     }
 
+    // scripts/run --master-password on `folder` under umask 000, `typed` on its standard input, run to its end.
+    void setMasterPassword(QProcess &run, const QString &folder, const QByteArray &typed) const
+    {
+        run.setProcessEnvironment(environment());
+        run.start("/bin/sh", {"-c", "umask 000 && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run",
+                              "--master-password", folder});
+        QVERIFY(run.waitForStarted());
+        run.write(typed);
+        run.closeWriteChannel();
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+    }
+
     void theMasterPasswordIsSetInTheSettingsFile_data()
     {
         const QByteArray shipped = contentOf(ORBELO_SOURCE_DIR "/src/core/registry/OrbeloCallControl.ini")
                                    + "; the user's own\n[Own]\nKey=1\n";
+        const QByteArray typed = "N3w master-pass\n";
         QTest::addColumn<QByteArray>("settings"); // none: no program installed
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<QByteArray>("expected"); // none: the command fails and changes nothing
-        QTest::newRow("shipped file") << shipped << QByteArray("N3w master-pass\n") << withHashesMarked(shipped);
+        QTest::addColumn<QByteArray>("told");     // what its one line on a failure names
+        QTest::newRow("shipped file") << shipped << typed << withHashesMarked(shipped) << QByteArray();
         QTest::newRow("no password in the section")
-            << QByteArray("[Database]\nPassword=tursake\n\n[Master]\n; shut\n\n[Mail]\nHost=x\n")
-            << QByteArray("N3w master-pass\n")
-            << QByteArray("[Database]\nPassword=tursake\n\n[Master]\nPassword=<hash>\n; shut\n\n[Mail]\nHost=x\n");
+            << QByteArray("[Database]\nPassword=tursake\n\n[Master]\n; shut\n\n[Mail]\nHost=x\n") << typed
+            << QByteArray("[Database]\nPassword=tursake\n\n[Master]\nPassword=<hash>\n; shut\n\n[Mail]\nHost=x\n")
+            << QByteArray();
         QTest::newRow("no section, CR LF")
             << QByteArray("[Database]\r\nPassword=tursake\r\n") << QByteArray("N3w master-pass\r\n")
-            << QByteArray("[Database]\r\nPassword=tursake\r\n[Master]\r\nPassword=<hash>\r\n");
-        QTest::newRow("empty password") << shipped << QByteArray("\n") << QByteArray();
-        QTest::newRow("no input") << shipped << QByteArray() << QByteArray();
-        QTest::newRow("not installed") << QByteArray() << QByteArray("N3w master-pass\n") << QByteArray();
+            << QByteArray("[Database]\r\nPassword=tursake\r\n[Master]\r\nPassword=<hash>\r\n") << QByteArray();
+        QTest::newRow("empty password") << shipped << QByteArray("\n") << QByteArray() << QByteArray("no password");
+        QTest::newRow("no input") << shipped << QByteArray() << QByteArray() << QByteArray("no password");
+        QTest::newRow("not installed") << QByteArray() << typed << QByteArray() << QByteArray("cannot be read");
+        // The program's password box gives text only: bytes that are not UTF-8 are refused, not collapsed.
+        QTest::newRow("UTF-8 text") << shipped << QByteArray("N3w m\xc3\xa4ster-pass\n") << withHashesMarked(shipped)
+                                    << QByteArray();
+        for (const char *bytes : {"caf\xe9", "\xff\xfe", "caf\xc3", "\xed\xa0\x80", "\xc0\xaf"})
+            QTest::addRow("not UTF-8: %s", QByteArray(bytes).toHex(' ').constData())
+                << shipped << QByteArray(bytes) + '\n'
+                << QByteArray() << QByteArray("UTF-8");
     }
 
     // The password comes from standard input, never the command line; only its hash goes into the file,
@@ -471,41 +492,33 @@ private slots:
         QFETCH(QByteArray, settings);
         QFETCH(QByteArray, typed);
         QFETCH(QByteArray, expected);
+        QFETCH(QByteArray, told);
         const QString folder = m_sandbox.filePath(QString("master-%1").arg(QTest::currentDataTag()));
         const QString file = folder + "/OrbeloCallControl.ini";
         QVERIFY(QDir().mkpath(folder));
-        if (!settings.isEmpty()) {
-            QFile created(file);
-            QVERIFY(created.open(QIODevice::WriteOnly));
-            created.write(settings);
-            created.close();
-            QVERIFY(created.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
-        }
+        if (!settings.isEmpty())
+            writeSettingsFile(file, settings);
         QFile::remove(commandLog());
 
         QProcess run;
-        run.setProcessEnvironment(environment());
-        run.start("/bin/sh", {"-c", "umask 000 && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run",
-                              "--master-password", folder});
-        QVERIFY(run.waitForStarted());
-        run.write(typed);
-        run.closeWriteChannel();
-        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        setMasterPassword(run, folder, typed);
         const QByteArray said = run.readAllStandardOutput() + run.readAllStandardError();
         QCOMPARE(run.exitCode(), expected.isEmpty() ? 1 : 0);
-        QVERIFY2(!said.contains("N3w master-pass"), said.constData());
+        QVERIFY2(!said.contains("N3w m"), said.constData());
         QVERIFY(!contentOf(commandLog()).contains("orbelo_program"));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  settings.isEmpty() ? QStringList{} : QStringList{"OrbeloCallControl.ini"});
         if (expected.isEmpty()) {
+            QVERIFY2(!said.trimmed().contains('\n') && said.contains(told), said.constData());
             QCOMPARE(contentOf(file), settings);
             return;
         }
 
+        QVERIFY2(said.endsWith(" is set in " + file.toUtf8() + ".\n"), said.constData());
         QCOMPARE(withHashesMarked(contentOf(file)), expected);
         const QString stored = ProgramSettings(folder).masterPassword();
         QVERIFY(PasswordHash::isHash(stored));
-        QVERIFY(PasswordHash::matches(stored, "N3w master-pass"));
+        QVERIFY(PasswordHash::matches(stored, QString::fromUtf8(typed).trimmed()));
         QVERIFY(!PasswordHash::matches(stored, "lumv"));
         QCOMPARE(ProgramSettings(folder).databasePassword(), QString("tursake"));
         struct stat written

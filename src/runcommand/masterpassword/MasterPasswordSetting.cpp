@@ -50,9 +50,14 @@ QByteArray withPassword(const QByteArray &content, const QByteArray &entry)
 
 } // namespace
 
+QString MasterPasswordSetting::file(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QLatin1String(ProgramSettings::FileName));
+}
+
 QString MasterPasswordSetting::write(const QString &programFolder, const QString &password)
 {
-    const QString path = QDir(programFolder).filePath(QLatin1String(ProgramSettings::FileName));
+    const QString path = file(programFolder);
     QFile current(path);
     if (!current.open(QIODevice::ReadOnly))
         return QStringLiteral("%1 cannot be read (%2); install the program there first (scripts/run <folder>)")

@@ -6,6 +6,9 @@
 // replaces the one stored, and every other line of the file stays as it was.
 namespace MasterPasswordSetting {
 
+// The settings file of `programFolder`.
+QString file(const QString &programFolder);
+
 // Writes the hash of `password` into `programFolder`'s settings file through a temporary file and a
 // rename, readable by its owner only; an empty result on success, else what failed.
 QString write(const QString &programFolder, const QString &password);

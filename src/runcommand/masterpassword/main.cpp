@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringDecoder>
 
 #include <csignal>
 #include <cstdio>
@@ -33,23 +34,34 @@ int fail(const QString &message, int status = 1)
     return status;
 }
 
-std::optional<QString> readLine()
+std::optional<std::string> readLine()
 {
     std::string line;
     if (!std::getline(std::cin, line))
         return std::nullopt;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return QString::fromStdString(line);
+    return line;
 }
 
-std::optional<QString> askQuietly(const char *prompt)
+// The entry as text; none when its bytes are not UTF-8, which the program's password box could never give.
+std::optional<QString> text(const std::string &entry)
+{
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString decoded = utf8(QByteArrayView(entry.data(), qsizetype(entry.size())));
+    if (utf8.hasError())
+        return std::nullopt;
+    return decoded;
+}
+
+std::optional<std::string> askQuietly(const char *prompt)
 {
     std::fprintf(stderr, "%s", prompt);
     termios quiet = savedTerminal;
     quiet.c_lflag &= ~tcflag_t(ECHO);
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    const std::optional<QString> entry = readLine();
+    const std::optional<std::string> entry = readLine();
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
     std::fprintf(stderr, "\n");
     return entry;
@@ -72,7 +84,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("give the program folder, and nothing else"), EX_USAGE);
     const QString folder = QDir(parser.positionalArguments().first()).absolutePath();
 
-    std::optional<QString> password;
+    std::optional<std::string> password;
     if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP})
             std::signal(signal, restoreTerminal);
@@ -82,11 +94,16 @@ int main(int argc, char *argv[])
     } else {
         password = readLine();
     }
-    if (!password || password->isEmpty())
+    if (!password || password->empty())
         return fail(QStringLiteral("no password given (an empty one would keep the master utilities shut); "
                                    "nothing was changed"));
-    if (const QString failure = MasterPasswordSetting::write(folder, *password); !failure.isEmpty())
+    const std::optional<QString> entry = text(*password);
+    if (!entry)
+        return fail(QStringLiteral("the password is not UTF-8 text, which the program's password box could never "
+                                   "give; nothing was changed"));
+    if (const QString failure = MasterPasswordSetting::write(folder, *entry); !failure.isEmpty())
         return fail(failure);
-    std::printf("The master password of %s is set.\n", qPrintable(folder));
+    std::printf("The master password of %s is set in %s.\n", qPrintable(folder),
+                qPrintable(MasterPasswordSetting::file(folder)));
     return 0;
 }
