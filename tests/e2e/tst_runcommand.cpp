@@ -461,6 +461,7 @@ private slots:
         const QByteArray shipped = contentOf(ORBELO_SOURCE_DIR "/src/core/registry/OrbeloCallControl.ini")
                                    + "; the user's own\n[Own]\nKey=1\n";
         const QByteArray typed = "N3w master-pass\n";
+        const QByteArray database = "[Database]\nPassword=tursake\n";
         QTest::addColumn<QByteArray>("settings"); // none: no program installed
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<QByteArray>("expected"); // none: the command fails and changes nothing
@@ -476,6 +477,41 @@ private slots:
         QTest::newRow("empty password") << shipped << QByteArray("\n") << QByteArray() << QByteArray("no password");
         QTest::newRow("no input") << shipped << QByteArray() << QByteArray() << QByteArray("no password");
         QTest::newRow("not installed") << QByteArray() << typed << QByteArray() << QByteArray("cannot be read");
+        // The program reads the file as one: of [Master] sections met more than once, and of a key met more
+        // than once, the last Password counts; names differ by case.
+        QTest::newRow("two sections, the password in the second")
+            << database + "[Master]\nOpen=1\n[Mail]\nHost=x\n[Master]\nPassword=lumv\n"
+            << typed << database + "[Master]\nOpen=1\n[Mail]\nHost=x\n[Master]\nPassword=<hash>\n"
+            << QByteArray();
+        QTest::newRow("two sections, the password in the first")
+            << database + "[Master]\nPassword=lumv\n[Master]\nOpen=1\n"
+            << typed << database + "[Master]\nPassword=<hash>\n[Master]\nOpen=1\n"
+            << QByteArray();
+        QTest::newRow("two sections, a password in each")
+            << database + "[Master]\nPassword=lumv\n[Master]\nPassword=lumv\n"
+            << typed << database + "[Master]\nPassword=lumv\n[Master]\nPassword=<hash>\n"
+            << QByteArray();
+        QTest::newRow("two sections, no password")
+            << database + "[Master]\nOpen=1\n[Master]\nOther=2\n"
+            << typed << database + "[Master]\nOpen=1\n[Master]\nPassword=<hash>\nOther=2\n"
+            << QByteArray();
+        QTest::newRow("the password twice in the section")
+            << database + "[Master]\nPassword=lumv\n Password = lumv\n"
+            << typed << database + "[Master]\nPassword=lumv\nPassword=<hash>\n"
+            << QByteArray();
+        QTest::newRow("blanks around the section's name") << database + "[ Master ]\nPassword=lumv\n"
+                                                          << typed << database + "[ Master ]\nPassword=<hash>\n"
+                                                          << QByteArray();
+        QTest::newRow("the section in another case")
+            << database + "[master]\nPassword=lumv\n"
+            << typed << database + "[master]\nPassword=lumv\n[Master]\nPassword=<hash>\n"
+            << QByteArray();
+        QTest::newRow("the key in another case") << database + "[Master]\npassword=lumv\n"
+                                                 << typed << database + "[Master]\nPassword=<hash>\npassword=lumv\n"
+                                                 << QByteArray();
+        // A key in a form the reader decodes and the command does not write is left alone.
+        QTest::newRow("the key percent-encoded") << database + "[Master]\nPass%77ord=lumv\n"
+                                                 << typed << QByteArray() << QByteArray("[Master] Password");
         // The program's password box gives text only: bytes that are not UTF-8 are refused, not collapsed.
         QTest::newRow("UTF-8 text") << shipped << QByteArray("N3w m\xc3\xa4ster-pass\n") << withHashesMarked(shipped)
                                     << QByteArray();

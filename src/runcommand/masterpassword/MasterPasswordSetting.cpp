@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
-const QByteArray Section = "[Master]";
+const QByteArray Name = "Master";
+const QByteArray Section = '[' + Name + ']';
 const QByteArray Key = "Password";
 
 bool isKeyLine(const QByteArray &line)
@@ -19,25 +23,30 @@ bool isKeyLine(const QByteArray &line)
     return equals > 0 && line.left(equals).trimmed() == Key;
 }
 
-// The lines of `content` with the [Master] section's password line set to `entry`; added where missing.
+// The lines of `content` with the password line that the program reads set to `entry`. The program reads
+// the file as a whole: sections of one name are joined, and of a key met more than once the last counts.
+// Where no [Master] section holds the key, it goes into the last one, or into a new one at the end.
 QByteArray withPassword(const QByteArray &content, const QByteArray &entry)
 {
     QList<QByteArray> lines = content.split('\n');
     const QByteArray ending = content.contains("\r\n") ? "\r" : "";
     qsizetype section = -1;
+    qsizetype key = -1;
+    bool inSection = false;
     for (qsizetype at = 0; at < lines.size(); ++at) {
         const QByteArray line = lines[at].trimmed();
         if (line.startsWith('[')) {
-            if (section >= 0)
-                break;
-            if (line == Section)
+            const qsizetype close = line.indexOf(']');
+            inSection = close > 0 && line.mid(1, close - 1).trimmed() == Name;
+            if (inSection)
                 section = at;
-        } else if (section >= 0 && isKeyLine(line)) {
-            lines[at] = entry + ending;
-            return lines.join('\n');
+        } else if (inSection && isKeyLine(line)) {
+            key = at;
         }
     }
-    if (section >= 0) {
+    if (key >= 0) {
+        lines[key] = entry + ending;
+    } else if (section >= 0) {
         lines.insert(section + 1, entry + ending);
     } else {
         if (!lines.last().isEmpty())
@@ -46,6 +55,17 @@ QByteArray withPassword(const QByteArray &content, const QByteArray &entry)
         lines.insert(lines.size() - 1, entry + ending);
     }
     return lines.join('\n');
+}
+
+// What the program reads as the master password from a settings file holding `content`; none when the
+// copy to read cannot be made in the temporary folder.
+std::optional<QString> readByTheProgram(const QByteArray &content)
+{
+    const QTemporaryDir folder;
+    QFile file(folder.filePath(QLatin1String(ProgramSettings::FileName)));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
+        return std::nullopt;
+    return ProgramSettings(folder.path()).masterPassword();
 }
 
 } // namespace
@@ -65,8 +85,18 @@ QString MasterPasswordSetting::write(const QString &programFolder, const QString
     const QByteArray content = current.readAll();
     current.close();
 
-    const QByteArray entry = Key + "=\"" + PasswordHash::make(password).toLatin1() + '"';
-    if (QString failure; !OwnerOnly::writeWhole(path, withPassword(content, entry), &failure))
+    const QString hash = PasswordHash::make(password);
+    const QByteArray written = withPassword(content, Key + "=\"" + hash.toLatin1() + '"');
+    // A file that names the key in a form of the reader's own (escaped, say) is left to its owner.
+    const std::optional<QString> read = readByTheProgram(written);
+    if (!read)
+        return QStringLiteral("the new settings cannot be checked in the temporary folder %1; nothing was changed")
+            .arg(QDir::tempPath());
+    if (*read != hash)
+        return QStringLiteral("%1 names [Master] Password in a form this command does not write, so the program "
+                              "would not read the new password; nothing was changed")
+            .arg(path);
+    if (QString failure; !OwnerOnly::writeWhole(path, written, &failure))
         return QStringLiteral("%1 cannot be written: %2").arg(path, failure);
     return QString();
 }

@@ -10,7 +10,8 @@ namespace MasterPasswordSetting {
 QString file(const QString &programFolder);
 
 // Writes the hash of `password` into `programFolder`'s settings file through a temporary file and a
-// rename, readable by its owner only; an empty result on success, else what failed.
+// rename, readable by its owner only, where the program reads it; an empty result on success, else what
+// failed, with the file unchanged.
 QString write(const QString &programFolder, const QString &password);
 
 } // namespace MasterPasswordSetting
