@@ -611,6 +611,33 @@ private slots:
         QVERIFY(PasswordHash::matches(ProgramSettings(folder).masterPassword(), "T3rm-pass"));
     }
 
+    // Run by root on a user's program folder, the command leaves the settings file the user's, or the user's
+    // program could no longer read it.
+    void theMasterPasswordLeavesTheSettingsFileItsOwner()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        constexpr uid_t user = 65534;
+        constexpr gid_t group = 65534;
+        const QString folder = m_sandbox.filePath("master-owned");
+        const QString file = folder + "/OrbeloCallControl.ini";
+        QVERIFY(QDir().mkpath(folder));
+        writeSettingsFile(file, contentOf(ORBELO_SOURCE_DIR "/src/core/registry/OrbeloCallControl.ini"));
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), user, group), 0);
+
+        QProcess run;
+        setMasterPassword(run, folder, "N3w master-pass\n");
+        QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+
+        struct stat written
+        {};
+        QCOMPARE(stat(QFile::encodeName(file).constData(), &written), 0);
+        QCOMPARE(written.st_uid, user);
+        QCOMPARE(written.st_gid, group);
+        QCOMPARE(written.st_mode & 07777, mode_t(0600));
+        QVERIFY(PasswordHash::matches(ProgramSettings(folder).masterPassword(), "N3w master-pass"));
+    }
+
     // A program folder whose database the program could not use either: the run names the file and says
     // what is wrong with it, rather than which of its statements failed.
     void aDamagedDatabaseIsNamed_data()

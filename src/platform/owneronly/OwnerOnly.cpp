@@ -52,6 +52,12 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *failure)
     };
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         return fail(file.errorString());
+    // Root replacing another user's file gives the new one to that user, who could not read it otherwise.
+    struct stat replaced
+    {};
+    if (::geteuid() == 0 && ::lstat(QFile::encodeName(path).constData(), &replaced) == 0
+        && ::fchown(file.handle(), replaced.st_uid, replaced.st_gid) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (::fsync(file.handle()) != 0
         || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));

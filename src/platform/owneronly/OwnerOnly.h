@@ -22,8 +22,9 @@ bool makePath(const QString &folder);
 bool makeFile(const QString &path);
 
 // Writes the whole file through a temporary file beside it that is renamed into place, so the file is
-// never found half written. It comes out owner-only, also where it replaces a file open to others. On
-// failure the old file is untouched and `failure` says why.
+// never found half written. It comes out owner-only, also where it replaces a file open to others, and
+// keeps the owner and group of the file it replaces when root writes it. On failure the old file is
+// untouched and `failure` says why.
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *failure = nullptr);
 
 } // namespace OwnerOnly
