@@ -99,17 +99,19 @@ void printOffice(const SimulatedOffice &office, const QList<PosTermProcess *> &t
 }
 
 // The logon details that the user types into the setup wizard's login test. The password is fresh for
-// this run: it goes to the user's terminal, never into a file.
+// this run and kept in no file: it goes to the user's terminal, never into a pipe or a file (a `tee` log).
 void printLogonDetails(const SimulatedOffice &office)
 {
-    struct stat output
-    {};
-    const bool intoFile = ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode);
+    const bool atTerminal = ::isatty(STDOUT_FILENO) == 1;
     out() << "First run: the program starts with its setup wizard. On its \"PBX Login Test\" page, type:" << Qt::endl
           << "  Server: " << office.address << Qt::endl
           << "  Port: " << office.pbxPort << Qt::endl
           << "  User: " << office.user << Qt::endl
-          << "  Pass: " << (intoFile ? QStringLiteral("(shown only at a terminal)") : office.password) << Qt::endl;
+          << "  Pass: "
+          << (atTerminal ? office.password
+                         : QStringLiteral("(not shown: the output is not a terminal, and the password is in no file; "
+                                          "run the command at a terminal to see it)"))
+          << Qt::endl;
 }
 
 } // namespace

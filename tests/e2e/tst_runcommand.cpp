@@ -59,6 +59,49 @@ private:
     int m_fd;
 };
 
+// A pseudo-terminal: the test holds its controlling side, a child takes the other for a terminal.
+class PseudoTerminal
+{
+public:
+    PseudoTerminal() : m_fd(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (m_fd >= 0 && (grantpt(m_fd) != 0 || unlockpt(m_fd) != 0)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~PseudoTerminal()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    // The name of the side a child opens.
+    QByteArray side() const { return ptsname(m_fd); }
+    bool type(const QByteArray &keys) const { return ::write(m_fd, keys.constData(), keys.size()) == keys.size(); }
+
+    // What the terminal has shown since the last call.
+    QByteArray shown() const
+    {
+        QByteArray shown;
+        char buffer[256];
+        pollfd ready{m_fd, POLLIN, 0};
+        while (::poll(&ready, 1, 0) > 0) {
+            const ssize_t size = ::read(m_fd, buffer, sizeof buffer);
+            if (size <= 0)
+                break;
+            shown.append(buffer, size);
+        }
+        return shown;
+    }
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 // The run command as a user runs it, with the package check and the build stood in for: the test build
@@ -96,15 +139,21 @@ private:
     }
 
     // The run command started in `workingDirectory`; the program it starts runs headless. Its standard
-    // output is kept for the test, its errors are passed on unless `channels` says otherwise.
+    // output is kept for the test (or goes to the `terminal` named), its errors are passed on unless
+    // `channels` says otherwise.
     void startRun(QProcess &run, const QString &workingDirectory, const QStringList &arguments,
-                  QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
+                  QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel,
+                  const QByteArray &terminal = QByteArray())
     {
         run.setProcessEnvironment(environment());
         run.setWorkingDirectory(workingDirectory);
         run.setProcessChannelMode(channels);
         // As a shell starts a job: the command leads a process group of its own.
-        run.setChildProcessModifier([] { ::setpgid(0, 0); });
+        run.setChildProcessModifier([terminal] {
+            ::setpgid(0, 0);
+            if (!terminal.isEmpty())
+                ::dup2(::open(terminal.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC), STDOUT_FILENO);
+        });
         run.start("/bin/sh",
                   QStringList{"-c", "umask 022 && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run"} + arguments);
         QVERIFY(run.waitForStarted());
@@ -570,10 +619,9 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::copy(ORBELO_SOURCE_DIR "/src/core/registry/OrbeloCallControl.ini",
                             folder + "/OrbeloCallControl.ini"));
-        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-        QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
-        auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
-        const QByteArray side = ptsname(terminal);
+        const PseudoTerminal terminal;
+        QVERIFY(terminal.isOpen());
+        const QByteArray side = terminal.side();
 
         QProcess run;
         run.setProcessEnvironment(environment());
@@ -586,25 +634,14 @@ private slots:
         });
         run.start(ORBELO_SOURCE_DIR "/scripts/run", {"--master-password", folder});
         QVERIFY(run.waitForStarted());
-        QByteArray shown;
-        const auto read = [&shown, terminal] {
-            char buffer[256];
-            pollfd ready{terminal, POLLIN, 0};
-            while (::poll(&ready, 1, 0) > 0) {
-                const ssize_t size = ::read(terminal, buffer, sizeof buffer);
-                if (size <= 0)
-                    break;
-                shown.append(buffer, size);
-            }
-        };
         // The prompts go to standard error, the entries come from the terminal.
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += run.readAll()).contains("New master password: "), RunTimeoutMs);
-        QCOMPARE(::write(terminal, "T3rm-pass\n", 10), 10);
+        QVERIFY(terminal.type("T3rm-pass\n"));
         QTRY_VERIFY_WITH_TIMEOUT((said += run.readAll()).contains("Once more: "), RunTimeoutMs);
-        QCOMPARE(::write(terminal, "T3rm-pass\n", 10), 10);
+        QVERIFY(terminal.type("T3rm-pass\n"));
         QVERIFY(run.waitForFinished(RunTimeoutMs));
-        read();
+        const QByteArray shown = terminal.shown();
         said += run.readAll();
         QCOMPARE(run.exitCode(), 0);
         QVERIFY2(!shown.contains("T3rm-pass") && !said.contains("T3rm-pass"), shown + said);
@@ -667,6 +704,52 @@ private slots:
                      && !said.contains('\n'),
                  qPrintable(said));
         QCOMPARE(contentOf(file), database);
+    }
+
+    // The run's fresh PBX password goes to the user's terminal only; a pipe or a file never gets it, and the
+    // line says why and what to do.
+    void theFirstRunShowsThePasswordOnlyAtATerminal_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a terminal") << "terminal";
+    }
+
+    void theFirstRunShowsThePasswordOnlyAtATerminal()
+    {
+        QFETCH(QString, output);
+        // Without the program in its folder, the run ends after the logon details, as it cannot start it.
+        QTemporaryDir folder(m_sandbox.filePath("first-run-output-XXXXXX"));
+        QVERIFY(QFile::copy(TempProgramFolder::databaseFile(TempProgramFolder::DatabaseVersion::Shipped),
+                            folder.filePath("VRD.MDB")));
+        const QString log = m_sandbox.filePath("first-run-output.log");
+        const PseudoTerminal terminal;
+        QVERIFY(terminal.isOpen());
+
+        QProcess run;
+        if (output == "file")
+            run.setStandardOutputFile(log);
+        if (output == "terminal") {
+            run.setChildProcessModifier([side = terminal.side()] {
+                ::dup2(::open(side.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC), STDOUT_FILENO);
+            });
+        }
+        run.start(ORBELO_RUN, {"--first-run", "--program-folder", folder.path()});
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        QByteArray said = output == "pipe"   ? run.readAllStandardOutput()
+                          : output == "file" ? contentOf(log)
+                                             : QByteArray();
+        const QRegularExpression logon("\n  User: office\r?\n  Pass: (.*?)\r?\n");
+        QRegularExpressionMatch pass;
+        // What the run wrote to the terminal reaches its other side a moment later.
+        QTRY_VERIFY2_WITH_TIMEOUT((pass = logon.match(QString::fromUtf8(said += terminal.shown()))).hasMatch(),
+                                  said.constData(), 10000);
+        if (output == "terminal")
+            QVERIFY2(QRegularExpression("^[0-9a-z]+$").match(pass.captured(1)).hasMatch(), said.constData());
+        else
+            QCOMPARE(pass.captured(1), "(not shown: the output is not a terminal, and the password is in no file; "
+                                       "run the command at a terminal to see it)");
     }
 
     // The installed program against the simulated PBX and its POS terminals: the first caller is answered,
@@ -794,12 +877,17 @@ private slots:
             RegStore::closeKey(key);
         }
 
+        // At a terminal, the only place that shows the password.
+        const PseudoTerminal terminal;
+        QVERIFY(terminal.isOpen());
         QProcess running;
-        startRun(running, m_sandbox.path(), {"--first-run", folder});
+        startRun(running, m_sandbox.path(), {"--first-run", folder}, QProcess::ForwardedErrorChannel, terminal.side());
         QByteArray said;
-        const QRegularExpressionMatch logon = waitForOutput(
-            running, said, "\n  Server: 127\\.0\\.0\\.1\n  Port: (\\d+)\n  User: office\n  Pass: (\\w+)\n");
-        QVERIFY2(logon.hasMatch(), said.constData());
+        const QRegularExpression details(
+            "\n  Server: 127\\.0\\.0\\.1\r?\n  Port: (\\d+)\r?\n  User: office\r?\n  Pass: (\\w+)\r?\n");
+        QRegularExpressionMatch logon;
+        QTRY_VERIFY2_WITH_TIMEOUT((logon = details.match(QString::fromUtf8(said += terminal.shown()))).hasMatch(),
+                                  said.constData(), RunTimeoutMs);
         QVERIFY2(said.contains("Simulated PBX on 127.0.0.1:" + logon.captured(1).toUtf8() + ";"), said.constData());
         const QString password = logon.captured(2);
 
@@ -818,7 +906,7 @@ private slots:
             QVERIFY(grep.waitForFinished());
             QVERIFY2(grep.exitCode() == 1, grep.readAllStandardOutput().constData());
         }
-        QVERIFY2(!said.contains("The program has logged in"), said.constData());
+        QVERIFY2(!(said += terminal.shown()).contains("The program has logged in"), said.constData());
 
         running.terminate();
         QVERIFY(running.waitForFinished(RunTimeoutMs));
