@@ -6,7 +6,9 @@
 
 // The per-user settings store: one INI file per application name in the user's config folder,
 // with sections and keys as the program names them ("VuvuVuvozozOdiz" / "Wave_list" / "file1").
-// The files, and the config folder when the store makes it, are the user's alone.
+// The files, and the config folder when the store makes it, are the user's alone. A file there that is a
+// link, no regular file, another user's or writable by others is neither read nor written: the store then
+// keeps nothing and every value reads as its default.
 namespace UserSettings {
 
 inline const QString MainApplication = QStringLiteral("VuvuVuvozozOdiz");
