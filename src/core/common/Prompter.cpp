@@ -3,6 +3,9 @@
 #include <QFile>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Prompt;
 
@@ -60,10 +63,17 @@ void AutoPrompter::record(const QString &kind, const QString &title, const QStri
     QString flat = text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QByteArray line = QStringLiteral("%1\t%2\t%3\n").arg(kind, title, flat).toUtf8();
-    // Boxes may carry what the logs carry, so the transcript is its owner's only, like the logs.
-    QFile file(m_transcriptPath);
-    if (file.open(QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && file.write(line) == line.size() && file.flush())
+    // Boxes may carry what the logs carry, so the transcript is its owner's only, like the logs. Where
+    // others can write the program folder, a link there is not followed, and a FIFO neither holds the
+    // program nor takes the box.
+    const int fd = ::open(QFile::encodeName(m_transcriptPath).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat status = {};
+    const bool written = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+                         && ::write(fd, line.constData(), size_t(line.size())) == line.size();
+    if (fd >= 0)
+        ::close(fd);
+    if (written)
         return;
     // A transcript that cannot be written would lose the box without a trace.
     std::fputs(line.constData(), stderr);

@@ -48,7 +48,8 @@ public:
 
 // Headless runs: every box is appended to a file and answered with its default button, so no run ever
 // waits for a person. Switched on by the environment variable ORBELO_AUTO_PROMPT (the file's path). A box
-// that the file cannot take goes to stderr; without a path boxes are only answered.
+// that the file cannot take (also a link or anything but a regular file) goes to stderr; without a path
+// boxes are only answered.
 class AutoPrompter final : public Prompter
 {
 public:

@@ -6,6 +6,10 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +89,58 @@ private slots:
         QFile written(captured.fileName());
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("message\t\tProgram is already running.\n"));
+    }
+
+    // What another user can put at the transcript's name in a program folder open to them: the box goes to
+    // stderr at once, and nothing reaches what the name points at.
+    void aTranscriptThatIsNoRegularFileIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a file") << "link";
+        QTest::newRow("link to nowhere") << "dangling link";
+        QTest::newRow("folder") << "folder";
+    }
+    void aTranscriptThatIsNoRegularFileIsNotWritten()
+    {
+        QFETCH(QString, planted);
+        QTemporaryDir dir;
+        const QString transcript = dir.filePath("boxes.txt");
+        const QByteArray name = QFile::encodeName(transcript);
+        const QString target = dir.filePath("victim.txt");
+        QFile victim(target);
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        QCOMPARE(victim.write("kept\n"), 5);
+        victim.close();
+        if (planted == "fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (planted == "link")
+            QCOMPARE(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+        else if (planted == "dangling link")
+            QCOMPARE(::symlink(QFile::encodeName(dir.filePath("nowhere")).constData(), name.constData()), 0);
+        else
+            QVERIFY(QDir(dir.path()).mkdir("boxes.txt"));
+        QTemporaryFile captured;
+        QVERIFY(captured.open());
+
+        auto boxed = std::async(std::launch::async, [&] {
+            StderrTo redirect(captured.handle());
+            AutoPrompter(transcript).message({"Program start failure.", "", Prompt::Icon::None, Prompt::Buttons::Ok});
+        });
+        if (boxed.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // A reader lets the waiting box through, so the test fails instead of hanging.
+            const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+            boxed.wait();
+            ::close(reader);
+            QFAIL("the box waited on the transcript");
+        }
+
+        QFile written(captured.fileName());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("message\t\tProgram start failure.\n"));
+        QVERIFY(victim.open(QIODevice::ReadOnly));
+        QCOMPARE(victim.readAll(), QByteArray("kept\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
     }
 
     void environmentSwitchesOnTheAutomaticMode()
