@@ -47,6 +47,11 @@ Answer AutoPrompter::message(const MessageRequest &request)
     return defaultAnswer(request);
 }
 
+void AutoPrompter::notice(const QString &text)
+{
+    record(QStringLiteral("notice"), QString(), text);
+}
+
 std::optional<QString> AutoPrompter::input(const InputRequest &request)
 {
     record(request.masked ? QStringLiteral("password") : QStringLiteral("input"), request.title,

@@ -36,6 +36,8 @@ public:
     virtual std::optional<QString> input(const InputRequest &request) = 0;
     // The folder the user chooses, or nothing. Without a window nothing is chosen.
     virtual std::optional<QString> chooseFolder(const QString &title);
+    // A line for whoever follows a run whose boxes nobody sees; where boxes are shown it is not needed.
+    virtual void notice(const QString &) {}
 
     // A message box from its four parts: the form nearly every caller needs.
     Prompt::Answer box(const QString &text, const QString &title = QString(), Prompt::Icon icon = Prompt::Icon::None,
@@ -49,13 +51,14 @@ public:
 // Headless runs: every box is appended to a file and answered with its default button, so no run ever
 // waits for a person. Switched on by the environment variable ORBELO_AUTO_PROMPT (the file's path). A box
 // that the file cannot take (also a link or anything but a regular file) goes to stderr; without a path
-// boxes are only answered.
+// boxes are only answered. Notices go the same way.
 class AutoPrompter final : public Prompter
 {
 public:
     explicit AutoPrompter(QString transcriptPath);
     Prompt::Answer message(const MessageRequest &request) override;
     std::optional<QString> input(const InputRequest &request) override;
+    void notice(const QString &text) override;
 
     static const char *EnvironmentVariable;
 

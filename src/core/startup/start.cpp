@@ -216,6 +216,9 @@ private:
             return Ending::Failed;
 
         if (m_context.FirstStart) {
+            // A run whose boxes nobody sees would otherwise wait on the wizard without a word.
+            m_context.prompter().notice(
+                QStringLiteral("The setup wizard is waiting for the first start's details: it needs a display."));
             m_roads.startWizard();
             m_pointer.normal();
             return Ending::WizardShown;

@@ -1,4 +1,6 @@
 #include "core/common/HeadlessStart.h"
+#include "support/TempProgramFolder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,15 +27,22 @@ private:
     QString m_folder;
     QByteArray m_stderr;
 
+    // No display and no platform named, and a key store of the test's.
+    QProcessEnvironment withoutDisplay() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ORBELO_AUTO_PROMPT"})
+            environment.remove(variable);
+        environment.insert("ORBELO_REGISTRY_ROOT",
+                           m_sandbox.filePath(QString("registry-%1").arg(QTest::currentTestFunction())));
+        return environment;
+    }
+
     // Runs the program folder's copy of the program with no display and no platform named.
     int runWithoutDisplay()
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ORBELO_AUTO_PROMPT"})
-            environment.remove(variable);
-        environment.insert("ORBELO_REGISTRY_ROOT", m_sandbox.filePath("registry"));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(withoutDisplay());
         process.start(QDir(m_folder).filePath("orbelo-call-control"), {});
         const bool finished = process.waitForFinished(60000);
         m_stderr = process.readAllStandardError();
@@ -92,6 +101,29 @@ private slots:
         QCOMPARE(runWithoutDisplay(), 1);
 
         QVERIFY2(m_stderr.contains("Program start failure."), m_stderr.constData());
+    }
+
+    // A fresh key store makes the start a first one: the setup wizard that nobody can see waits, and the
+    // transcript says so at once.
+    void aFirstStartWithoutDisplaySaysThatTheWizardWaits()
+    {
+        const TempProgramFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.errorString()));
+        m_folder = folder.path();
+        QVERIFY(QFile::copy(ORBELO_PROGRAM, QDir(m_folder).filePath("orbelo-call-control")));
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.start(QDir(m_folder).filePath("orbelo-call-control"), {});
+        const auto end = qScopeGuard([&process] {
+            process.terminate();
+            if (!process.waitForFinished(10000))
+                process.kill();
+        });
+        const QString boxes = QDir(m_folder).filePath("boxes.txt");
+
+        QTRY_VERIFY2_WITH_TIMEOUT(TestFiles::content(boxes).contains("The setup wizard is waiting"),
+                                  (TestFiles::content(boxes) + process.readAllStandardError()).constData(), 30000);
+        QCOMPARE(process.state(), QProcess::Running);
     }
 };
 
