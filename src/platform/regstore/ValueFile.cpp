@@ -6,9 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <unistd.h>
-
 namespace RegStore {
 
 namespace {
@@ -110,24 +107,13 @@ ValueFile::Status ValueFile::load(const QString &filePath)
 
 bool ValueFile::save() const
 {
-    // Only the holder of the store's lock writes, so one fixed name serves; what a killed writer left
-    // under that name is simply written over, and leftovers of other names are removed.
-    const QFileInfo target(m_filePath);
-    removeLeftovers(target);
-    const QString temporaryPath = m_filePath + QLatin1String(".new");
-    QFile file(temporaryPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly::FilePermissions))
-        return false;
+    // Only the holder of the store's lock writes, so what is found beside the values file now is left by a
+    // killed writer (or planted): removed, never written through.
+    removeLeftovers(QFileInfo(m_filePath));
     QByteArray data = Header + '\n';
     for (const auto &[name, value] : m_values)
         data += encodeLine(name, value).toUtf8() + '\n';
-    const bool written = file.write(data) == data.size() && file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    if (written
-        && std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(m_filePath).constData()) == 0)
-        return true;
-    QFile::remove(temporaryPath);
-    return false;
+    return OwnerOnly::writeWhole(m_filePath, data);
 }
 
 qsizetype ValueFile::indexOf(const QString &name) const

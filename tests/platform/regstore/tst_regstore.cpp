@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace RegStore;
 
@@ -316,6 +320,44 @@ private slots:
 
         QCOMPARE(QDir(m_root + "/SOFTWARE/Test").entryList(QDir::Files | QDir::Hidden), QStringList(".values"));
         QCOMPARE(fileText(m_root + "/SOFTWARE/Test/.values"), QString("ORBELO-REGSTORE 1\nv=1\nw=2\n"));
+    }
+
+    void aLinkPlantedAgainAndAgainIsNeverWrittenThrough()
+    {
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Test", KeyWrite, key), long(Success));
+        const QString victim = m_dir->filePath("victim");
+        QFile victimFile(victim);
+        QVERIFY(victimFile.open(QIODevice::WriteOnly));
+        victimFile.write("the victim's own data\n");
+        victimFile.close();
+        // Another user who can write the key's folder plants a link at the old fixed temporary name
+        // whenever there is none.
+        const QByteArray target = QFile::encodeName(victim);
+        const QByteArray link = QFile::encodeName(m_root + "/SOFTWARE/Test/.values.new");
+        std::atomic<bool> stop = false;
+        std::thread planter([&] {
+            while (!stop)
+                ::symlink(target.constData(), link.constData());
+        });
+        const auto stopPlanter = [&] {
+            stop = true;
+            planter.join();
+        };
+        auto stopOnFailure = qScopeGuard(stopPlanter);
+
+        const QString values = m_root + "/SOFTWARE/Test/.values";
+        for (int round = 0; round < 200; ++round) {
+            QCOMPARE(setString(key, "v", QString::number(round)), long(Success));
+            struct stat info;
+            QCOMPARE(::lstat(QFile::encodeName(values).constData(), &info), 0);
+            QVERIFY2(S_ISREG(info.st_mode), qPrintable(QString("round %1").arg(round)));
+        }
+        stopOnFailure.dismiss();
+        stopPlanter();
+
+        QCOMPARE(fileText(victim), QString("the victim's own data\n"));
+        QCOMPARE(fileText(values), QString("ORBELO-REGSTORE 1\nv=199\n"));
     }
 
     void deletedKeyIsGoneForOpenHandlesToo()
