@@ -10,13 +10,13 @@ namespace RegStore {
 class StoreLock
 {
 public:
-    // Waits for the lock; the root folder must exist.
+    // Waits for the lock, a few seconds at most; the root folder must exist.
     explicit StoreLock(const QString &root);
     ~StoreLock();
     StoreLock(const StoreLock &) = delete;
     StoreLock &operator=(const StoreLock &) = delete;
 
-    // False when the lock file could not be opened or locked.
+    // False when the lock file could not be opened (a link there is not followed) or not locked in time.
     bool isHeld() const { return m_fd >= 0; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,6 +12,9 @@
 #include <atomic>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +51,22 @@ int hammer(const QStringList &arguments)
         expect(setString(own, prefix, QString::number(round)), "set in " + roundKey);
     }
     return failures;
+}
+
+// Run as `<test> --hold-lock <file>`: holds an exclusive flock on <file>, prints "held", and lets go when
+// its input closes, or after 30 seconds at the latest.
+const char HoldLockSwitch[] = "--hold-lock";
+
+int holdLock(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        return 1;
+    std::puts("held");
+    std::fflush(stdout);
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    ::poll(&input, 1, 30000);
+    return 0;
 }
 
 } // namespace
@@ -322,6 +342,50 @@ private slots:
         QCOMPARE(fileText(m_root + "/SOFTWARE/Test/.values"), QString("ORBELO-REGSTORE 1\nv=1\nw=2\n"));
     }
 
+    void aLockHeldElsewhereIsWaitedForABoundedTime_data()
+    {
+        QTest::addColumn<bool>("setValue");
+        QTest::newRow("create key") << false;
+        QTest::newRow("set value") << true;
+    }
+    void aLockHeldElsewhereIsWaitedForABoundedTime()
+    {
+        QFETCH(bool, setValue);
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Test", KeyWrite, key), long(Success));
+        const auto change = [&] {
+            Key other;
+            return setValue ? setString(key, "v", "1") : createKey("SOFTWARE\\Other", KeyWrite, other);
+        };
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {HoldLockSwitch, m_root + "/.lock"});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(change(), long(AccessDenied));
+        QVERIFY(waited.elapsed() < 15000);
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(change(), long(Success));
+    }
+
+    void aLinkAtTheLockIsNotFollowed()
+    {
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Test", KeyWrite, key), long(Success));
+        const QString target = m_dir->filePath("planted");
+        QVERIFY(QFile::remove(m_root + "/.lock"));
+        QVERIFY(QFile::link(target, m_root + "/.lock"));
+
+        Key other;
+        QCOMPARE(createKey("SOFTWARE\\Other", KeyWrite, other), long(AccessDenied));
+        QCOMPARE(setString(key, "v", "1"), long(AccessDenied));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     void aLinkPlantedAgainAndAgainIsNeverWrittenThrough()
     {
         Key key;
@@ -379,6 +443,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], HammerSwitch) == 0)
         return hammer(application.arguments().mid(2));
+    if (argc > 2 && qstrcmp(argv[1], HoldLockSwitch) == 0)
+        return holdLock(application.arguments().at(2));
     RegStoreTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
