@@ -1,10 +1,15 @@
 #include "platform/regstore/KeyFolder.h"
 
 #include "platform/owneronly/OwnerOnly.h"
+#include "platform/regstore/RegStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace RegStore {
 
@@ -50,24 +55,37 @@ QString KeyFolder::findChild(const QString &parent, const QString &name)
     return {};
 }
 
-QString KeyFolder::find() const
+bool KeyFolder::isUsersAlone(const QString &folder)
 {
+    struct stat info;
+    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_uid == ::geteuid()
+           && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+long KeyFolder::find(QString &folder) const
+{
+    folder.clear();
     if (!isValid() || !QFileInfo(m_root).isDir())
-        return {};
-    QString folder = m_root;
+        return NotFound;
+    if (!isUsersAlone(m_root))
+        return AccessDenied;
+    QString found = m_root;
     for (const QString &name : m_names) {
-        folder = findChild(folder, name);
-        if (folder.isEmpty())
-            return {};
+        found = findChild(found, name);
+        if (found.isEmpty())
+            return NotFound;
+        if (!isUsersAlone(found))
+            return AccessDenied;
     }
-    return folder;
+    folder = found;
+    return Success;
 }
 
 QString KeyFolder::make(bool *created) const
 {
     if (created)
         *created = false;
-    if (!isValid() || !OwnerOnly::makePath(m_root))
+    if (!isValid() || !OwnerOnly::makePath(m_root) || !isUsersAlone(m_root))
         return {};
     QString folder = m_root;
     for (const QString &name : m_names) {
@@ -84,6 +102,8 @@ QString KeyFolder::make(bool *created) const
                     return {};
             }
         }
+        if (!isUsersAlone(child))
+            return {};
         folder = child;
     }
     return folder;

@@ -15,10 +15,16 @@ public:
     // False for a path with no key name in it.
     bool isValid() const { return !m_names.isEmpty(); }
 
-    // The existing folder of the key, or an empty text.
-    QString find() const;
-    // The key's folder, made with its missing parents; empty when it cannot be made.
+    // The existing folder of the key into `folder`: Success, NotFound, or AccessDenied when the root or a
+    // folder on the way is not the user's alone.
+    long find(QString &folder) const;
+    // The key's folder, made with its missing parents; empty when it cannot be made or the root or a
+    // folder on the way is not the user's alone.
     QString make(bool *created) const;
+
+    // Whether the folder is the user's own and nobody else may write in it (ssh asks the same of
+    // ~/.ssh): keys and values in a folder that others can change could be theirs.
+    static bool isUsersAlone(const QString &folder);
 
     // The file that holds the string values of the key whose folder is given.
     static QString valuesFile(const QString &folder);

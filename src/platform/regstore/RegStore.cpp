@@ -26,9 +26,9 @@ long loadValues(const Key &key, ValueFile &values)
 {
     if (!key.isOpen())
         return NotFound;
-    const QString folder = KeyFolder(rootFolder(), key.path).find();
-    if (folder.isEmpty())
-        return NotFound;
+    QString folder;
+    if (const long found = KeyFolder(rootFolder(), key.path).find(folder); found != Success)
+        return found;
     return values.load(KeyFolder::valuesFile(folder)) == ValueFile::Status::Unreadable ? AccessDenied : Success;
 }
 
@@ -47,8 +47,9 @@ long openKey(const QString &subKey, unsigned long access, Key &result)
 {
     result = {};
     const QString path = normalisedPath(subKey);
-    if (KeyFolder(rootFolder(), path).find().isEmpty())
-        return NotFound;
+    QString folder;
+    if (const long found = KeyFolder(rootFolder(), path).find(folder); found != Success)
+        return found;
     result = {path, access};
     return Success;
 }
@@ -63,7 +64,8 @@ long createKey(const QString &subKey, unsigned long access, Key &result, bool *c
     const KeyFolder folder(root, path);
     if (!folder.isValid())
         return NotFound;
-    if (!OwnerOnly::makePath(root))
+    // The lock file is not made in a root that others can change.
+    if (!OwnerOnly::makePath(root) || !KeyFolder::isUsersAlone(root))
         return AccessDenied;
     const StoreLock lock(root);
     if (!lock.isHeld() || folder.make(created).isEmpty())
@@ -101,6 +103,8 @@ long setString(const Key &key, const QString &valueName, const QString &value)
     const QString root = rootFolder();
     if (!key.isOpen() || !QFileInfo(root).isDir())
         return NotFound;
+    if (!KeyFolder::isUsersAlone(root))
+        return AccessDenied;
     // Read, change and write back as one step: another process's change in between would be lost.
     const StoreLock lock(root);
     if (!lock.isHeld())
@@ -116,12 +120,12 @@ long deleteKeyTree(const QString &subKey)
 {
     const QString root = rootFolder();
     const KeyFolder key(root, normalisedPath(subKey));
-    if (key.find().isEmpty())
-        return NotFound;
+    QString folder;
+    if (const long found = key.find(folder); found != Success)
+        return found;
     const StoreLock lock(root);
-    const QString folder = key.find();
-    if (folder.isEmpty())
-        return NotFound;
+    if (const long found = key.find(folder); found != Success)
+        return found;
     return lock.isHeld() && QDir(folder).removeRecursively() ? Success : AccessDenied;
 }
 

@@ -342,6 +342,50 @@ private slots:
         QCOMPARE(fileText(m_root + "/SOFTWARE/Test/.values"), QString("ORBELO-REGSTORE 1\nv=1\nw=2\n"));
     }
 
+    void foldersOpenToOthersAreRefused_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<bool>("refused");
+        const std::pair<const char *, const char *> folders[] = {
+            {"root", ""}, {"key folder", "/SOFTWARE"}, {"sub-key folder", "/SOFTWARE/Test"}};
+        for (const auto &[what, folder] : folders) {
+            for (const int mode : {0777, 0775, 0770, 0755, 0700})
+                QTest::addRow("%s %o", what, mode) << folder << mode << false << ((mode & 022) != 0);
+            QTest::addRow("%s of another user", what) << folder << 0700 << true << true;
+        }
+    }
+    void foldersOpenToOthersAreRefused()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, mode);
+        QFETCH(bool, otherOwner);
+        QFETCH(bool, refused);
+        if (otherOwner && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        Key key;
+        QCOMPARE(createKey("SOFTWARE\\Test", KeyRead | KeyWrite, key), long(Success));
+        QCOMPARE(setString(key, "v", "1"), long(Success));
+        const QByteArray path = QFile::encodeName(m_root + folder);
+        if (otherOwner)
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(path.constData(), mode), 0);
+
+        const long expected = refused ? AccessDenied : Success;
+        Key opened;
+        QCOMPARE(openKey("SOFTWARE\\Test", KeyRead, opened), expected);
+        QString value;
+        QCOMPARE(queryString(key, "v", value), expected);
+        QCOMPARE(setString(key, "v", "2"), expected);
+        Key below;
+        QCOMPARE(createKey("SOFTWARE\\Test\\Below", KeyWrite, below), expected);
+        QCOMPARE(QFileInfo(m_root + "/SOFTWARE/Test/Below").exists(), !refused);
+        QCOMPARE(fileText(m_root + "/SOFTWARE/Test/.values"),
+                 QString("ORBELO-REGSTORE 1\nv=%1\n").arg(refused ? 1 : 2));
+        QCOMPARE(deleteKeyTree("SOFTWARE\\Test\\Below"), refused ? long(AccessDenied) : long(Success));
+    }
+
     void aLockHeldElsewhereIsWaitedForABoundedTime_data()
     {
         QTest::addColumn<bool>("setValue");
