@@ -4,9 +4,11 @@
 #include "core/registry/UserSettings.h"
 #include "platform/regstore/RegStore.h"
 #include "support/DirectDatabase.h"
+#include "support/PermissiveUmask.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -102,6 +104,25 @@ private:
     int m_fd;
 };
 
+// An environment variable of the test set, or removed for a null value, while this lives.
+class EnvironmentChange
+{
+public:
+    EnvironmentChange(const char *name, const QByteArray &value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    ~EnvironmentChange() { m_wasSet ? qputenv(m_name, m_previous) : qunsetenv(m_name); }
+    EnvironmentChange(const EnvironmentChange &) = delete;
+    EnvironmentChange &operator=(const EnvironmentChange &) = delete;
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
 } // namespace
 
 // The run command as a user runs it, with the package check and the build stood in for: the test build
@@ -138,12 +159,12 @@ private:
         return environment;
     }
 
-    // The run command started in `workingDirectory`; the program it starts runs headless. Its standard
-    // output is kept for the test (or goes to the `terminal` named), its errors are passed on unless
+    // The run command started in `workingDirectory` under `umask`; the program it starts runs headless. Its
+    // standard output is kept for the test (or goes to the `terminal` named), its errors are passed on unless
     // `channels` says otherwise.
     void startRun(QProcess &run, const QString &workingDirectory, const QStringList &arguments,
                   QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel,
-                  const QByteArray &terminal = QByteArray())
+                  const QByteArray &terminal = QByteArray(), const QString &umask = "022")
     {
         run.setProcessEnvironment(environment());
         run.setWorkingDirectory(workingDirectory);
@@ -155,7 +176,8 @@ private:
                 ::dup2(::open(terminal.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC), STDOUT_FILENO);
         });
         run.start("/bin/sh",
-                  QStringList{"-c", "umask 022 && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run"} + arguments);
+                  QStringList{"-c", "umask " + umask + " && exec \"$0\" \"$@\"", ORBELO_SOURCE_DIR "/scripts/run"}
+                      + arguments);
         QVERIFY(run.waitForStarted());
     }
 
@@ -240,8 +262,11 @@ private slots:
         QVERIFY(QDir().mkpath(m_sandbox.filePath("bin")));
         // Every package is there; configuring and building are left to the test build.
         writeTool("dpkg-query", "printf 'install ok installed'\n");
+        // The configure and build steps talk as the real ones do; ORBELO_CMAKE_FAILS names a step that fails.
         writeTool("cmake", "echo \"$*\" >> \"$ORBELO_CMAKE_LOG\"\n"
-                           "[ \"$1\" = --install ] && exec \"" CMAKE_COMMAND "\" \"$@\"\nexit 0\n");
+                           "if [ \"$1\" = --install ]; then \"" CMAKE_COMMAND "\" \"$@\" || exit\n"
+                           "else echo \"-- Could NOT find XKB (stand-in for $1)\"; echo \"CMake Warning: $1\" >&2; fi\n"
+                           "[ \"$1\" = \"${ORBELO_CMAKE_FAILS:-}\" ] && exit 3\nexit 0\n");
     }
 
     void aRelativeFolderIsTakenFromTheCallersDirectory()
@@ -342,6 +367,80 @@ private slots:
         QVERIFY2(!said.contains('\n') && said.contains(named), qPrintable(said));
         // Nothing was built for a command that cannot run.
         QVERIFY(!QFileInfo::exists(commandLog()));
+    }
+
+    void theBuildIsQuietUnlessItFails_data()
+    {
+        QTest::addColumn<QByteArray>("failingStep");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a run") << QByteArray() << 0;
+        QTest::newRow("a failed configure") << QByteArray("-S") << 3;
+        QTest::newRow("a failed build") << QByteArray("--build") << 3;
+    }
+
+    // The build's configure and build steps talk at every run; the run shows what they said only when one
+    // fails, and then ends with its status.
+    void theBuildIsQuietUnlessItFails()
+    {
+        QFETCH(QByteArray, failingStep);
+        QFETCH(int, status);
+        const EnvironmentChange failing("ORBELO_CMAKE_FAILS", failingStep);
+
+        QProcess run;
+        startRun(run, m_sandbox.path(), {m_sandbox.filePath("quiet-program"), "/regdll"}, QProcess::SeparateChannels);
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        const QByteArray said = run.readAllStandardOutput();
+        const QByteArray errors = run.readAllStandardError();
+        QCOMPARE(run.exitCode(), status);
+        QVERIFY2(!said.contains("Could NOT find") && !said.contains("CMake Warning"), said.constData());
+        if (failingStep.isEmpty()) {
+            QVERIFY2(!errors.contains("Could NOT find") && !errors.contains("CMake Warning"), errors.constData());
+            return;
+        }
+        QVERIFY2(errors.contains("-- Could NOT find XKB (stand-in for " + failingStep
+                                 + ")\nCMake Warning: " + failingStep + "\n"),
+                 errors.constData());
+        QVERIFY2(!said.contains("Simulated PBX"), said.constData());
+    }
+
+    void theProgramGetsAnOwnerOnlyRuntimeFolder_data()
+    {
+        QTest::addColumn<QString>("session"); // none: XDG_RUNTIME_DIR unset
+        QTest::addColumn<int>("mode");        // 0: the session's folder is missing
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("unset") << QString() << 0 << false;
+        QTest::newRow("missing") << "runtime-missing" << 0 << false;
+        QTest::newRow("open to others") << "runtime-open" << 0755 << false;
+        QTest::newRow("the session's own") << "runtime-own" << 0700 << true;
+    }
+
+    // Qt takes a runtime folder only when it is the user's own and owner-only, and says so at every start
+    // otherwise; the session's folder is given on where Qt takes it, else the run's user environment has one.
+    void theProgramGetsAnOwnerOnlyRuntimeFolder()
+    {
+        QFETCH(QString, session);
+        QFETCH(int, mode);
+        QFETCH(bool, kept);
+        const QString folder = m_sandbox.filePath("program-of-" + (session.isEmpty() ? "unset" : session));
+        const QString sessionFolder = session.isEmpty() ? QString() : m_sandbox.filePath(session);
+        if (mode != 0) {
+            QVERIFY(QDir().mkpath(sessionFolder));
+            QCOMPARE(chmod(QFile::encodeName(sessionFolder).constData(), mode_t(mode)), 0);
+        }
+        const EnvironmentChange runtime("XDG_RUNTIME_DIR", QFile::encodeName(sessionFolder));
+
+        QProcess run;
+        startRun(run, m_sandbox.path(), {folder, "/regdll"}, QProcess::SeparateChannels);
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        const QByteArray errors = run.readAllStandardError();
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY2(!errors.contains("XDG_RUNTIME_DIR") && !errors.contains("runtime directory"), errors.constData());
+        // The lock of the run's program lies in the runtime folder it was given.
+        const QString given = kept ? sessionFolder : folder + "-home/.runtime";
+        QCOMPARE(PermissiveUmask::modeOf(given), QString("700"));
+        QVERIFY(QFileInfo(given + "/orbelo").isDir());
+        if (mode != 0)
+            QCOMPARE(PermissiveUmask::modeOf(sessionFolder), QString::number(mode, 8));
     }
 
     void aBuildFolderKeepsTheGeneratorItWasMadeWith_data()
