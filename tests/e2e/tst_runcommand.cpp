@@ -369,6 +369,32 @@ private slots:
         QVERIFY(!QFileInfo::exists(commandLog()));
     }
 
+    void theRunLeavesNothingInTheTemporaryFolder_data()
+    {
+        QTest::addColumn<QByteArray>("failingStep");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a run") << QByteArray() << 0;
+        QTest::newRow("a failed install") << QByteArray("--install") << 3;
+    }
+
+    // Whatever the command makes for itself goes with it, when the run starts as when it fails.
+    void theRunLeavesNothingInTheTemporaryFolder()
+    {
+        QFETCH(QByteArray, failingStep);
+        QFETCH(int, status);
+        const EnvironmentChange failing("ORBELO_CMAKE_FAILS", failingStep);
+        const auto entries = [] {
+            return QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        };
+        const QStringList before = entries();
+
+        QProcess run;
+        startRun(run, m_sandbox.path(), {m_sandbox.filePath("temporary-program"), "/regdll"});
+        QVERIFY(run.waitForFinished(RunTimeoutMs));
+        QCOMPARE(run.exitCode(), status);
+        QCOMPARE(entries(), before);
+    }
+
     void theBuildIsQuietUnlessItFails_data()
     {
         QTest::addColumn<QByteArray>("failingStep");
