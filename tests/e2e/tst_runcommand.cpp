@@ -278,8 +278,8 @@ private slots:
 
         QVERIFY(QFileInfo(caller + "/relative-program/orbelo-call-control").isExecutable());
         QVERIFY(!QFileInfo::exists(ORBELO_SOURCE_DIR "/relative-program"));
-        // A new folder gets the caller's usual mode, not that of a temporary folder.
-        QCOMPARE(modeOf(caller + "/relative-program"), modeOf(caller));
+        // A new folder is the user's own, whatever the caller's umask.
+        QCOMPARE(PermissiveUmask::modeOf(caller + "/relative-program"), QString("700"));
     }
 
     void anExistingFolderKeepsItsMode()
@@ -427,6 +427,46 @@ private slots:
                                  + ")\nCMake Warning: " + failingStep + "\n"),
                  errors.constData());
         QVERIFY2(!said.contains("Simulated PBX"), said.constData());
+    }
+
+    // Under umask 000 every folder the run makes, and every folder its program makes, is the user's own;
+    // so is odbc.ini, which the program writes through unixODBC. A folder that was there keeps its mode, and
+    // the installed program's own files keep theirs.
+    void whatTheRunMakesIsOwnerOnlyWhateverTheUmask()
+    {
+        const QString made = m_sandbox.filePath("owner-only");
+        const QString folder = made + "/parent/program";
+        const QString home = m_sandbox.filePath("owner-only-home");
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const EnvironmentChange noRuntime("XDG_RUNTIME_DIR", QByteArray());
+
+        QProcess running;
+        startRun(running, m_sandbox.path(), {"--home", home, folder}, QProcess::ForwardedErrorChannel, {}, "000");
+        auto stop = qScopeGuard([&running] {
+            running.terminate();
+            running.waitForFinished(RunTimeoutMs);
+        });
+        QByteArray said;
+        QVERIFY2(waitForOutput(running, said, "The program has logged in").hasMatch(), said.constData());
+        stop.dismiss();
+        running.terminate();
+        QVERIFY(running.waitForFinished(RunTimeoutMs));
+
+        QCOMPARE(PermissiveUmask::modeOf(home), QString("755"));
+        QStringList folders{made};
+        for (const QString &tree : {made, home}) {
+            QDirIterator walk(tree, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (walk.hasNext())
+                folders << walk.next();
+        }
+        QVERIFY(folders.contains(home + "/.config") && folders.contains(home + "/.cache"));
+        for (const QString &path : folders)
+            QVERIFY2(PermissiveUmask::modeOf(path) == "700", qPrintable(path + ": " + PermissiveUmask::modeOf(path)));
+        QCOMPARE(PermissiveUmask::modeOf(home + "/.odbc.ini"), QString("600"));
+        QVERIFY(contentOf(home + "/.odbc.ini").contains(QFile::encodeName(folder + "/VRD.MDB")));
+        QCOMPARE(PermissiveUmask::modeOf(folder + "/orbelo-call-control"), QString("755"));
     }
 
     void theProgramGetsAnOwnerOnlyRuntimeFolder_data()
