@@ -135,6 +135,8 @@ private:
     QTemporaryDir m_sandbox;
 
     static constexpr int RunTimeoutMs = 180000;
+    // A usage error ends the command at once.
+    static constexpr int UsageTimeoutMs = 30000;
 
     QString commandLog() const { return m_sandbox.filePath("cmake-calls.txt"); }
 
@@ -367,6 +369,69 @@ private slots:
         QVERIFY2(!said.contains('\n') && said.contains(named), qPrintable(said));
         // Nothing was built for a command that cannot run.
         QVERIFY(!QFileInfo::exists(commandLog()));
+    }
+
+    void aUsageErrorIsFoundBeforeAnythingIsMade_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("--home before an option") << QStringList{"--home", "--demo", "p"} << "--demo";
+        QTest::newRow("--first-run with --demo") << QStringList{"--first-run", "--demo", "p"} << "--first-run";
+        QTest::newRow("--demo with --first-run") << QStringList{"--demo", "--first-run", "p"} << "--demo";
+        QTest::newRow("--home with --caller-home")
+            << QStringList{"--home", "h", "--caller-home", "p"} << "--caller-home";
+        QTest::newRow("--master-password with an option")
+            << QStringList{"--master-password", "--headless", "p"} << "--master-password";
+        QTest::newRow("--master-password with an argument")
+            << QStringList{"--master-password", "p", "extra"} << "--master-password";
+        QTest::newRow("an empty program folder") << QStringList{""} << "program folder";
+        QTest::newRow("an empty program folder after --") << QStringList{"--demo", "--", ""} << "program folder";
+    }
+
+    // One line in the command's own form and status 64, and nothing built or made: no program folder, no
+    // "-home" folder, nothing in the working directory or the default program folder's place.
+    void aUsageErrorIsFoundBeforeAnythingIsMade()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        const QString caller = m_sandbox.filePath(QString("usage-%1").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(caller + "/data"));
+        const EnvironmentChange dataHome("XDG_DATA_HOME", QFile::encodeName(caller + "/data"));
+        QFile::remove(commandLog());
+
+        QProcess run;
+        startRun(run, caller, arguments, QProcess::SeparateChannels);
+        // A command that went on would run its program until closed.
+        auto stop = qScopeGuard([&run] {
+            ::kill(-pid_t(run.processId()), SIGTERM);
+            run.waitForFinished();
+        });
+        QVERIFY(run.waitForFinished(UsageTimeoutMs));
+        stop.dismiss();
+        const QString said = QString::fromUtf8(run.readAllStandardError());
+        QCOMPARE(run.exitCode(), 64);
+        QVERIFY2(QRegularExpression("^scripts/run: [^\n]+ \\(scripts/run --help lists the options\\)\n$")
+                     .match(said)
+                     .hasMatch(),
+                 qPrintable(said));
+        QVERIFY2(said.contains(named), qPrintable(said));
+        QCOMPARE(run.readAllStandardOutput(), QByteArray());
+        QVERIFY(!QFileInfo::exists(commandLog()));
+        QCOMPARE(QDir(caller).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"data"});
+        QCOMPARE(QDir(caller + "/data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{});
+    }
+
+    void theHelpNamesTheDefaultFolderTheSignalStatusAndCtrlC()
+    {
+        QProcess run;
+        startRun(run, m_sandbox.path(), {"--help"});
+        QVERIFY(run.waitForFinished(UsageTimeoutMs));
+        const QByteArray said = run.readAllStandardOutput();
+        QCOMPARE(run.exitCode(), 0);
+        for (const char *named : {"~/.local/share/orbelo-call-control", "XDG_DATA_HOME", "128 + the signal's number",
+                                  "Ctrl+C closes the program in order"})
+            QVERIFY2(said.contains(named), named);
     }
 
     void theRunLeavesNothingInTheTemporaryFolder_data()
