@@ -612,6 +612,9 @@ private slots:
         }
         QCOMPARE(configured.size(), 1);
         QCOMPARE(configured.first().split(' ').contains("-G"), !existing);
+        // The run keeps the build's output back, so its first, long build is announced.
+        if (script == "run")
+            QCOMPARE(run.readAllStandardError().contains("building the program for the first time"), !existing);
     }
 
     void aReinstallBesideTheRunningProgramLeavesTheUsersFilesInPlace()
