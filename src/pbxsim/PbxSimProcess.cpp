@@ -6,12 +6,17 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 PbxSimProcess::PbxSimProcess(QObject *parent) : QObject(parent)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The PBX does not outlive its driver, however the driver ends.
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // The PBX does not outlive its driver, however the driver ends. In a process group of its own it is out of
+    // reach of the terminal's Ctrl+C, which is for the program: the PBX ends after the program, not before.
+    m_process.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::setpgid(0, 0);
+    });
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &PbxSimProcess::readOutput);
 }
 

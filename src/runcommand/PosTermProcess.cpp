@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,8 +17,12 @@ constexpr int ReadyTimeoutMs = 30000;
 PosTermProcess::PosTermProcess(QObject *parent) : QObject(parent)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The terminal does not outlive its driver, however the driver ends.
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // The terminal does not outlive its driver, however the driver ends. In a process group of its own it is out
+    // of reach of the terminal's Ctrl+C, which is for the program: the terminal ends after the program.
+    m_process.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::setpgid(0, 0);
+    });
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &PosTermProcess::readOutput);
 }
 

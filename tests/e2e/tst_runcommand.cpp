@@ -709,6 +709,57 @@ private slots:
         answerTo("hangup " + id.toUtf8(), QRegularExpression("\nPBX: no call " + id + '\n'));
     }
 
+private:
+    // orbelo-run itself on a folder that scripts/run installed, leading a process group of its own as a shell
+    // starts a job; its errors are kept with its output.
+    static void startRunCommand(QProcess &run, const QString &folder)
+    {
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setChildProcessModifier([] { ::setpgid(0, 0); });
+        run.start(ORBELO_RUN, {"--program-folder", folder});
+        QVERIFY(run.waitForStarted());
+    }
+
+    // The names of the programs that run in process group `group`: those that a terminal's Ctrl+C reaches.
+    static QStringList processGroup(qint64 group)
+    {
+        QStringList names;
+        for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+            const QByteArray status = contentOf("/proc/" + pid + "/stat");
+            // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+            const QList<QByteArray> fields = status.mid(status.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 2 && fields[2].toLongLong() == group)
+                names << QFileInfo(QFileInfo("/proc/" + pid + "/exe").symLinkTarget()).fileName();
+        }
+        return names;
+    }
+
+private slots:
+    // Ctrl+C is for the program: the simulated office is out of its reach and closes after the program, so
+    // that the program never sees its PBX go first. That race shows in a run now and then, so a few runs.
+    void ctrlCClosesTheProgramBeforeTheOffice()
+    {
+        const QString folder = m_sandbox.filePath("office-program");
+        runToEnd(m_sandbox.path(), folder);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QProcess running;
+            startRunCommand(running, folder);
+            QByteArray said;
+            QVERIFY2(waitForOutput(running, said, "The program has logged in").hasMatch(), said.constData());
+            // Its start-up over, the program ends in order when asked to.
+            const qint64 program = childRunning(running.processId(), folder + "/orbelo-call-control");
+            QTRY_VERIFY_WITH_TIMEOUT(catches(program, SIGTERM), RunTimeoutMs);
+            const QStringList reached = processGroup(running.processId());
+            QVERIFY2(!reached.contains("pbxsim") && !reached.contains("posterm"), qPrintable(reached.join(' ')));
+
+            pressCtrlC(running);
+            QVERIFY(running.waitForFinished(RunTimeoutMs));
+            said += running.readAllStandardOutput();
+            QVERIFY2(!said.contains("The PBX closed the connection."), said.constData());
+            QVERIFY2(said.endsWith("The run ended with status 0: Ctrl+C closed the program.\n"), said.constData());
+        }
+    }
+
     // The settings file with every stored password hash in one form, to compare files apart from the salt.
     static QByteArray withHashesMarked(QByteArray content)
     {
