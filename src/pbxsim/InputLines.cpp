@@ -11,11 +11,17 @@ InputLines::InputLines(int input, QObject *parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &InputLines::read);
 }
 
+void InputLines::setPaused(bool paused)
+{
+    m_notifier->setEnabled(!paused && !m_ended);
+}
+
 void InputLines::read()
 {
     char buffer[4096];
     const ssize_t size = ::read(m_input, buffer, sizeof buffer);
     if (size <= 0) {
+        m_ended = true;
         m_notifier->setEnabled(false);
         return;
     }

@@ -17,6 +17,9 @@ public:
 
     explicit InputLines(int input, QObject *parent = nullptr);
 
+    // A paused input is not read: what comes waits at its source. The lines of a read already made still come.
+    void setPaused(bool paused);
+
 signals:
     void line(const QString &line);
     // A line longer than MaxLineBytes was left out.
@@ -29,4 +32,5 @@ private:
     QSocketNotifier *m_notifier;
     QByteArray m_pending;
     bool m_skipping = false; // the rest of a line that was too long, up to its end
+    bool m_ended = false;
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -54,7 +55,7 @@ void PbxSimProcess::send(const QString &line)
 
 std::optional<QJsonObject> PbxSimProcess::commandReport(const QString &line)
 {
-    const qsizetype from = m_reports.size();
+    const qsizetype from = reportCount();
     send(line);
     const QString word = line.section(QLatin1Char(' '), 0, 0);
     return waitFor(
@@ -74,14 +75,20 @@ bool PbxSimProcess::command(const QString &line)
 std::optional<QJsonObject> PbxSimProcess::waitFor(const Match &match, qsizetype from, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        for (qsizetype index = from; index < m_reports.size(); ++index) {
-            if (match(m_reports[index]))
-                return m_reports[index];
+    // A wait within a wait (through the events it lets run) keeps what the outer one needs.
+    const qsizetype outer = m_waitedFrom;
+    const auto done = qScopeGuard([this, outer] {
+        m_waitedFrom = outer;
+        letGo();
+    });
+    for (from = qMax(from, m_letGo);;) {
+        for (; from < reportCount(); ++from) {
+            if (match(m_reports[from - m_letGo]))
+                return m_reports[from - m_letGo];
         }
         if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
             return std::nullopt;
-        from = qMax(from, m_reports.size());
+        m_waitedFrom = qMin(outer, from);
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
 }
@@ -106,6 +113,7 @@ void PbxSimProcess::readOutput()
 {
     const QByteArray data = m_process.readAllStandardOutput();
     m_output += data;
+    m_output.remove(0, m_output.size() - KeptOutputBytes);
     m_pending += data;
     qsizetype end;
     while ((end = m_pending.indexOf('\n')) >= 0) {
@@ -114,6 +122,16 @@ void PbxSimProcess::readOutput()
         if (!line.isObject())
             continue;
         m_reports.append(line.object());
+        letGo();
         emit reported(line.object());
     }
+}
+
+void PbxSimProcess::letGo()
+{
+    const qsizetype count = qMin(m_reports.size() - KeptReports, m_waitedFrom - m_letGo);
+    if (count <= 0)
+        return;
+    m_reports.remove(0, count);
+    m_letGo += count;
 }

@@ -8,6 +8,10 @@
 
 namespace {
 
+// The lines sent ahead of their answers at the most: beyond them the console reads no further, so that an
+// endless stream waits at its source, not in memory.
+constexpr qsizetype MaxUnanswered = 64;
+
 QString wordOf(const QString &line, int at)
 {
     return line.section(QLatin1Char(' '), at, at, QString::SectionSkipEmpty);
@@ -16,11 +20,10 @@ QString wordOf(const QString &line, int at)
 } // namespace
 
 PbxCommandInput::PbxCommandInput(PbxSimProcess &pbx, int input, QTextStream &out, QObject *parent)
-    : QObject(parent), m_pbx(pbx), m_out(out)
+    : QObject(parent), m_pbx(pbx), m_out(out), m_lines(new InputLines(input, this))
 {
-    auto *lines = new InputLines(input, this);
-    connect(lines, &InputLines::line, this, &PbxCommandInput::send);
-    connect(lines, &InputLines::tooLong, this, [this] {
+    connect(m_lines, &InputLines::line, this, &PbxCommandInput::send);
+    connect(m_lines, &InputLines::tooLong, this, [this] {
         m_out << "Not sent to the PBX: a line longer than " << InputLines::MaxLineBytes << " bytes." << Qt::endl;
     });
     connect(&pbx, &PbxSimProcess::reported, this, &PbxCommandInput::showAnswer);
@@ -37,6 +40,7 @@ void PbxCommandInput::send(const QString &line)
 {
     m_waiting << line;
     m_pbx.send(line);
+    m_lines->setPaused(m_waiting.size() >= MaxUnanswered);
 }
 
 void PbxCommandInput::showAnswer(const QJsonObject &report)
@@ -47,6 +51,7 @@ void PbxCommandInput::showAnswer(const QJsonObject &report)
         || wordOf(answered, 0) != wordOf(m_waiting.first(), 0))
         return;
     const QString line = m_waiting.takeFirst();
+    m_lines->setPaused(m_waiting.size() >= MaxUnanswered);
     if (!report.value(QStringLiteral("ok")).toBool()) {
         m_out << "PBX: " << report.value(QStringLiteral("error")).toString(QStringLiteral("refused")) << Qt::endl;
         return;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 
+class InputLines;
 class PbxSimProcess;
 class QTextStream;
 
@@ -23,5 +24,6 @@ private:
 
     PbxSimProcess &m_pbx;
     QTextStream &m_out;
+    InputLines *m_lines;
     QStringList m_waiting; // lines sent to the PBX whose answers are still to come, oldest first
 };

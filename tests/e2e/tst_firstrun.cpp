@@ -80,7 +80,7 @@ private slots:
         logon->ServerPort->setText(QString::number(office.pbxPort));
         logon->Username->setText(office.user);
         logon->Password->setText(office.password);
-        const qsizetype before = pbx.reports().size();
+        const qsizetype before = pbx.reportCount();
         QTest::mouseClick(logon->btnConnect, Qt::LeftButton);
         const auto login = pbx.waitFor(PbxSimProcess::request("Login"), before);
         QVERIFY(login);

@@ -710,14 +710,20 @@ private slots:
     }
 
 private:
-    // orbelo-run itself on a folder that scripts/run installed, leading a process group of its own as a shell
-    // starts a job; its errors are kept with its output.
-    static void startRunCommand(QProcess &run, const QString &folder)
+    // A run of the folder `name` in the sandbox, once the program has logged in to its PBX; its errors are kept
+    // with its output.
+    void startLoggedIn(QProcess &run, QByteArray &said, const QString &name)
     {
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.setChildProcessModifier([] { ::setpgid(0, 0); });
-        run.start(ORBELO_RUN, {"--program-folder", folder});
-        QVERIFY(run.waitForStarted());
+        startRun(run, m_sandbox.path(), {m_sandbox.filePath(name)}, QProcess::MergedChannels);
+        QVERIFY2(waitForOutput(run, said, "The program has logged in").hasMatch(), said.constData());
+    }
+
+    // The run command's own process, which scripts/run ends in or starts.
+    static qint64 runCommandOf(const QProcess &run)
+    {
+        const bool itself = QFileInfo(QString("/proc/%1/exe").arg(run.processId())).symLinkTarget()
+                            == QFileInfo(ORBELO_RUN).canonicalFilePath();
+        return itself ? run.processId() : childRunning(run.processId(), ORBELO_RUN);
     }
 
     // The names of the programs that run in process group `group`: those that a terminal's Ctrl+C reaches.
@@ -734,20 +740,30 @@ private:
         return names;
     }
 
+    // A value of process `pid`'s memory in kB, such as its resident memory (VmRSS) or the peak of it (VmHWM).
+    static qint64 memoryKb(qint64 pid, const QByteArray &name)
+    {
+        for (const QByteArray &line : contentOf(QString("/proc/%1/status").arg(pid)).split('\n')) {
+            if (line.startsWith(name + ':'))
+                return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
+    }
+
 private slots:
     // Ctrl+C is for the program: the simulated office is out of its reach and closes after the program, so
     // that the program never sees its PBX go first. That race shows in a run now and then, so a few runs.
     void ctrlCClosesTheProgramBeforeTheOffice()
     {
-        const QString folder = m_sandbox.filePath("office-program");
-        runToEnd(m_sandbox.path(), folder);
         for (int attempt = 0; attempt < 3; ++attempt) {
             QProcess running;
-            startRunCommand(running, folder);
             QByteArray said;
-            QVERIFY2(waitForOutput(running, said, "The program has logged in").hasMatch(), said.constData());
+            startLoggedIn(running, said, "office-program");
+            if (QTest::currentTestFailed())
+                return;
             // Its start-up over, the program ends in order when asked to.
-            const qint64 program = childRunning(running.processId(), folder + "/orbelo-call-control");
+            const qint64 program =
+                childRunning(runCommandOf(running), m_sandbox.filePath("office-program/orbelo-call-control"));
             QTRY_VERIFY_WITH_TIMEOUT(catches(program, SIGTERM), RunTimeoutMs);
             const QStringList reached = processGroup(running.processId());
             QVERIFY2(!reached.contains("pbxsim") && !reached.contains("posterm"), qPrintable(reached.join(' ')));
@@ -758,6 +774,62 @@ private slots:
             QVERIFY2(!said.contains("The PBX closed the connection."), said.constData());
             QVERIFY2(said.endsWith("The run ended with status 0: Ctrl+C closed the program.\n"), said.constData());
         }
+    }
+
+    void aLongConsoleStreamHoldsTheMemorySteady_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("lines");
+        // `help` has the longest answer; short lines come faster than their answers.
+        QTest::newRow("long answers") << QByteArray("help") << QByteArray("\nPBX commands:\n") << 20000;
+        QTest::newRow("a flood of short lines")
+            << QByteArray("x") << QByteArray("\nPBX: unknown command \"x\"; help lists the commands\n") << 500000;
+    }
+
+    // A long stream of lines at the console holds the run command's memory steady: of the PBX's answers
+    // nothing is kept once they are shown, and lines wait at their source while the PBX is behind.
+    void aLongConsoleStreamHoldsTheMemorySteady()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, lines);
+        QProcess running;
+        QByteArray said;
+        startLoggedIn(running, said, "streamed-program");
+        if (QTest::currentTestFailed())
+            return;
+        auto stop = qScopeGuard([&running] {
+            running.terminate();
+            running.waitForFinished();
+        });
+        // The answers are counted and let go as they come.
+        const auto stream = [&](int count) {
+            running.write((line + '\n').repeated(count));
+            int answered = 0;
+            return QTest::qWaitFor(
+                [&] {
+                    said += running.readAllStandardOutput();
+                    const qsizetype last = said.lastIndexOf(answer);
+                    if (last >= 0) {
+                        answered += int(said.left(last + answer.size()).count(answer));
+                        said.remove(0, last + 1);
+                    }
+                    return answered == count;
+                },
+                RunTimeoutMs);
+        };
+
+        QVERIFY(stream(2000));
+        const qint64 pid = runCommandOf(running);
+        const qint64 before = memoryKb(pid, "VmRSS");
+        QFile peak(QString("/proc/%1/clear_refs").arg(pid));
+        QVERIFY(peak.open(QIODevice::WriteOnly) && peak.write("5") == 1); // the peak starts anew
+        peak.close();
+        QVERIFY(stream(lines));
+        const qint64 after = memoryKb(pid, "VmHWM");
+        QVERIFY2(after - before < 8 * 1024,
+                 qPrintable(QString("%1 kB, then at the peak %2 kB").arg(before).arg(after)));
     }
 
     // The settings file with every stored password hash in one form, to compare files apart from the salt.

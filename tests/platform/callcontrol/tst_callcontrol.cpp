@@ -305,7 +305,7 @@ private slots:
     // line is a command again.
     void aLineTooLongIsLeftOutAndAnswered()
     {
-        const qsizetype from = m_pbx->reports().size();
+        const qsizetype from = m_pbx->reportCount();
         m_pbx->send(QString(3 * 4096, 'x') + " Pw-kept");
         const auto answer = m_pbx->waitFor(
             [](const QJsonObject &report) { return report.value("report").toString() == "command"; }, from);
@@ -315,6 +315,22 @@ private slots:
         QVERIFY(!m_pbx->output().contains("xxxx"));
         QVERIFY(!m_pbx->output().contains("Pw-kept"));
         QVERIFY(m_pbx->command("playtime 100"));
+    }
+
+    // A run of days holds steady: of the reports and the output only the latest are kept, and the count of
+    // reports goes on across those let go.
+    void aLongRunKeepsOnlyTheLatestReports()
+    {
+        constexpr qsizetype Lines = 3 * PbxSimProcess::KeptReports;
+        const qsizetype from = m_pbx->reportCount();
+        for (qsizetype line = 0; line < Lines; ++line)
+            m_pbx->send(QStringLiteral("help")); // the longest answer
+        QVERIFY(m_pbx->command(QStringLiteral("playtime 100")));
+        QCOMPARE(m_pbx->reportCount(), from + Lines + 1);
+        QCOMPARE(m_pbx->reports().size(), PbxSimProcess::KeptReports);
+        QCOMPARE(m_pbx->reports().last().value("command").toString(), QStringLiteral("playtime 100"));
+        QCOMPARE(m_pbx->output().size(), PbxSimProcess::KeptOutputBytes);
+        QVERIFY(m_pbx->output().contains("playtime 100"));
     }
 
     void helpListsTheCommands()
