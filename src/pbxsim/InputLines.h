@@ -6,8 +6,9 @@
 class QSocketNotifier;
 
 // The lines that arrive on a file descriptor (a console's standard input), trimmed; empty lines are left
-// out. A line longer than any command is not held whole: it is left out and only reported. At the end of
-// the input it falls silent.
+// out. A line longer than any command is not held whole: it is left out and only reported, and so is a line
+// that is not text (not UTF-8, or with a control character other than a tab). At the end of the input it
+// falls silent.
 class InputLines : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ signals:
     void line(const QString &line);
     // A line longer than MaxLineBytes was left out.
     void tooLong();
+    // A line that is not text was left out.
+    void notText();
 
 private:
     void read();

@@ -26,6 +26,8 @@ PbxCommandInput::PbxCommandInput(PbxSimProcess &pbx, int input, QTextStream &out
     connect(m_lines, &InputLines::tooLong, this, [this] {
         m_out << "Not sent to the PBX: a line longer than " << InputLines::MaxLineBytes << " bytes." << Qt::endl;
     });
+    connect(m_lines, &InputLines::notText, this,
+            [this] { m_out << "Not sent to the PBX: a line with bytes that are not text." << Qt::endl; });
     connect(&pbx, &PbxSimProcess::reported, this, &PbxCommandInput::showAnswer);
     m_out << "Type commands for the PBX here, for example:" << Qt::endl
           << "  call 11 0401555123     a caller rings extension 11; the answer names the call's id" << Qt::endl
@@ -45,10 +47,10 @@ void PbxCommandInput::send(const QString &line)
 
 void PbxCommandInput::showAnswer(const QJsonObject &report)
 {
-    // The PBX answers its commands in order; an answer to a command sent by others is not ours.
+    // The PBX answers each line once and in order, and once the console runs, it alone sends lines: an answer
+    // is the oldest line's, whatever it names, so that none can hold up the lines after it.
     const QString answered = report.value(QStringLiteral("command")).toString();
-    if (report.value(QStringLiteral("report")).toString() != QLatin1String("command") || m_waiting.isEmpty()
-        || wordOf(answered, 0) != wordOf(m_waiting.first(), 0))
+    if (report.value(QStringLiteral("report")).toString() != QLatin1String("command") || m_waiting.isEmpty())
         return;
     const QString line = m_waiting.takeFirst();
     m_lines->setPaused(m_waiting.size() >= MaxUnanswered);

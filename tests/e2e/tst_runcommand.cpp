@@ -776,6 +776,48 @@ private slots:
         }
     }
 
+    // Whatever its bytes, a typed line gets its one answer and the console goes on; a line that is not text
+    // (not UTF-8, or with control characters) is not sent to the PBX.
+    void aLineThatIsNotTextIsAnsweredAtTheConsole()
+    {
+        const QList<QByteArray> notText{
+            QByteArray(2000, '\xff'),         // bytes that are never UTF-8
+            "call 11 caf\xe9",                // Latin-1
+            "\xed\xa0\x80 encoded surrogate", // UTF-8 in form only
+            "\xc0\xaf overlong",              // a '/' in two bytes
+            QByteArray("help\0x", 6),         // a NUL
+            "hangup\r1001",                   // a carriage return within the line
+            "\x1b]0;title\x07",               // a terminal's escape sequence
+            "call \xc2\x85 11",               // a control character beyond ASCII (NEL)
+        };
+        QProcess running;
+        QByteArray said;
+        startLoggedIn(running, said, "not-text-program");
+        if (QTest::currentTestFailed())
+            return;
+        auto stop = qScopeGuard([&running] {
+            running.terminate();
+            running.waitForFinished();
+        });
+        // Each answer is taken from what was said (but for its line end), so that the next one is the next line's.
+        const auto answerTo = [&](const QByteArray &line, const QString &answer) {
+            running.write(line + '\n');
+            const QRegularExpressionMatch match = waitForOutput(running, said, QRegularExpression::escape(answer));
+            said = QString::fromUtf8(said).mid(match.capturedEnd() - 1).toUtf8();
+            return match.hasMatch();
+        };
+
+        for (const QByteArray &line : notText) {
+            QVERIFY2(answerTo(line, "\nNot sent to the PBX: a line with bytes that are not text.\n"),
+                     line.toHex().constData());
+            QVERIFY2(answerTo("hangup", "\nPBX: not understood; the form is: hangup <callId>\n"),
+                     line.toHex().constData());
+        }
+        // Text beyond ASCII is text.
+        QVERIFY(
+            answerTo("caf\xc3\xa9 \xe2\x82\xac", "\nPBX: unknown command \"caf\xc3\xa9\"; help lists the commands\n"));
+    }
+
     void aLongConsoleStreamHoldsTheMemorySteady_data()
     {
         QTest::addColumn<QByteArray>("line");

@@ -73,6 +73,9 @@ PbxConsole::PbxConsole(SimulatedPbx &pbx, bool reportTraffic, QObject *parent) :
                {{QStringLiteral("error"),
                  QStringLiteral("a line longer than %1 bytes was left out").arg(InputLines::MaxLineBytes)}});
     });
+    connect(input, &InputLines::notText, this, [this] {
+        answer(QString(), false, {{QStringLiteral("error"), QStringLiteral("a line that is not text was left out")}});
+    });
 }
 
 std::optional<ExtensionBehaviour> PbxConsole::behaviour(const QStringList &words)

@@ -317,6 +317,28 @@ private slots:
         QVERIFY(m_pbx->command("playtime 100"));
     }
 
+    void aLineThatIsNotTextIsLeftOutAndAnswered_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a NUL") << QString("help") + QChar(0) + "x";
+        QTest::newRow("a carriage return within") << QString("hangup\r1001");
+        QTest::newRow("a terminal's escape sequence") << QString("\x1b]0;title\x07");
+    }
+
+    // Left out and answered, as a line too long; the next line is a command again.
+    void aLineThatIsNotTextIsLeftOutAndAnswered()
+    {
+        QFETCH(QString, line);
+        const qsizetype from = m_pbx->reportCount();
+        m_pbx->send(line);
+        const auto answer = m_pbx->waitFor(
+            [](const QJsonObject &report) { return report.value("report").toString() == "command"; }, from);
+        QVERIFY(answer);
+        QCOMPARE(answer->value("command").toString(), QString());
+        QCOMPARE(answer->value("error").toString(), QString("a line that is not text was left out"));
+        QVERIFY(m_pbx->command("playtime 100"));
+    }
+
     // A run of days holds steady: of the reports and the output only the latest are kept, and the count of
     // reports goes on across those let go.
     void aLongRunKeepsOnlyTheLatestReports()
