@@ -1046,6 +1046,46 @@ private slots:
         QVERIFY(PasswordHash::matches(ProgramSettings(folder).masterPassword(), "T3rm-pass"));
     }
 
+    void theMasterPasswordReadsOnlyARegularSettingsFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a link to an endless device") << "link";
+        QTest::newRow("a folder") << "folder";
+    }
+
+    // What stands at the settings file's name in a folder that others could write neither holds the command
+    // nor feeds it without end: it ends at once with one line, and nothing is changed.
+    void theMasterPasswordReadsOnlyARegularSettingsFile()
+    {
+        QFETCH(QString, kind);
+        const QString folder = m_sandbox.filePath("master-" + kind);
+        const QByteArray file = QFile::encodeName(folder + "/OrbeloCallControl.ini");
+        QVERIFY(QDir().mkpath(folder));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(file.constData(), 0600), 0);
+        else if (kind == "link")
+            QCOMPARE(::symlink("/dev/zero", file.constData()), 0);
+        else
+            QVERIFY(QDir().mkdir(folder + "/OrbeloCallControl.ini"));
+
+        QProcess run;
+        run.setProcessEnvironment(environment());
+        run.start(ORBELO_SOURCE_DIR "/scripts/run", {"--master-password", folder});
+        QVERIFY(run.waitForStarted());
+        run.write("N3w master-pass\n");
+        run.closeWriteChannel();
+        const auto stop = qScopeGuard([&run] { run.kill(); });
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray said = run.readAllStandardError();
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY2(said.trimmed().count('\n') == 0 && said.contains("is not a regular file"), said.constData());
+        struct stat left
+        {};
+        QCOMPARE(::lstat(file.constData(), &left), 0);
+        QVERIFY(kind == "fifo" ? S_ISFIFO(left.st_mode) : kind == "link" ? S_ISLNK(left.st_mode) : S_ISDIR(left.st_mode));
+    }
+
     // Run by root on a user's program folder, the command leaves the settings file the user's, or the user's
     // program could no longer read it.
     void theMasterPasswordLeavesTheSettingsFileItsOwner()

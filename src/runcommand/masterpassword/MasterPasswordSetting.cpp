@@ -9,7 +9,12 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,10 +83,21 @@ QString MasterPasswordSetting::file(const QString &programFolder)
 QString MasterPasswordSetting::write(const QString &programFolder, const QString &password)
 {
     const QString path = file(programFolder);
-    QFile current(path);
-    if (!current.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a FIFO put at its name would hold the command, a device feed it without end.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return QStringLiteral("%1 cannot be read (%2); install the program there first (scripts/run <folder>)")
-            .arg(path, current.errorString());
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return QStringLiteral("%1 is not a regular file; nothing was changed").arg(path);
+    }
+    QFile current;
+    if (!current.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return QStringLiteral("%1 cannot be read (%2)").arg(path, current.errorString());
+    }
     const QByteArray content = current.readAll();
     current.close();
 
