@@ -1,6 +1,7 @@
 #include "runcommand/ProgramRun.h"
 
 #include "core/common/Prompter.h"
+#include "core/startup/UpdateHandOver.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -123,7 +124,8 @@ void ProgramRun::programEnded(int status, int signalNumber)
     m_status = status;
     m_signal = signalNumber;
     stopFollowing();
-    if (const qint64 next = successor(); next > 0 && follow(next)) {
+    // A crash ends the run as a crash, whatever the program may have started before it.
+    if (const qint64 next = signalNumber == 0 ? successor() : 0; next > 0 && follow(next)) {
         emit restarted(next);
         if (m_closed) {
             sendSignal(SIGTERM);
@@ -146,6 +148,16 @@ void ProgramRun::successorEnded()
 
 qint64 ProgramRun::successor() const
 {
+    // Only what takes the program's place: its executable started anew, or the update's new build, each
+    // from the program folder itself (a link there leads elsewhere). A helper that the program started
+    // from its folder is not followed.
+    const QString program = QFileInfo(m_executable).fileName();
+    const auto takesItsPlace = [this, &program](const QString &runs) {
+        const QFileInfo file(runs);
+        return file.absolutePath() == m_folder
+               && (file.fileName() == program
+                   || file.fileName().compare(UpdateHandOver::NewBuildName, Qt::CaseInsensitive) == 0);
+    };
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile children(tasks.filePath(task + QStringLiteral("/children")));
@@ -154,7 +166,7 @@ qint64 ProgramRun::successor() const
         for (const QByteArray &child : children.readAll().split(' ')) {
             const qint64 pid = child.trimmed().toLongLong();
             const QString runs = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-            if (pid > 0 && !runs.isEmpty() && QFileInfo(runs).absolutePath() == m_folder)
+            if (pid > 0 && !runs.isEmpty() && takesItsPlace(runs))
                 return pid;
         }
     }

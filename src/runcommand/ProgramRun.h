@@ -12,10 +12,11 @@ class QSocketNotifier;
 // itself anew (the setup wizard's Finish, the update's hand-over), closed in order, and how its run ended.
 //
 // The program that a running program starts detached is orphaned when its starter ends; this process is
-// made a child subreaper so that it inherits it. When the followed program ends, a child that runs an
-// executable of the program folder is its successor and is followed in its place; the run ends when the
-// last one ends. The program runs in a process group of its own: Ctrl+C at the terminal reaches only the
-// run command, which closes the program as the desktop session's end would.
+// made a child subreaper so that it inherits it. When the followed program ends by itself, a child that
+// runs the program's executable or the update's new build is its successor and is followed in its place;
+// the run ends when the last one ends, and at once when one crashed. The program runs in a process group
+// of its own: Ctrl+C at the terminal reaches only the run command, which closes the program as the desktop
+// session's end would.
 class ProgramRun : public QObject
 {
     Q_OBJECT

@@ -258,6 +258,26 @@ private:
 
     static QFile::Permissions modeOf(const QString &path) { return QFileInfo(path).permissions(); }
 
+    // A program folder with the stand-in as its program, and as `copy` too when that is named.
+    static void makeStandInFolder(const QTemporaryDir &folder, const QString &copy)
+    {
+        QVERIFY(QFile::copy(TempProgramFolder::databaseFile(TempProgramFolder::DatabaseVersion::Shipped),
+                            folder.filePath("VRD.MDB")));
+        for (const QString &name : {QString("orbelo-call-control"), copy}) {
+            if (!name.isEmpty() && !QFileInfo::exists(folder.filePath(name)))
+                QVERIFY(QFile::copy(RESTARTING_PROGRAM, folder.filePath(name)));
+        }
+    }
+
+    // The built driver on the stand-in's folder, leading a process group of its own as a shell's job does.
+    static void startStandIn(QProcess &running, const QTemporaryDir &folder, const QStringList &arguments)
+    {
+        running.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        running.setChildProcessModifier([] { ::setpgid(0, 0); });
+        running.start(ORBELO_RUN, QStringList{"--program-folder", folder.path()} + arguments);
+        QVERIFY(running.waitForStarted());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1354,31 +1374,33 @@ private slots:
     // followed: the run ends with its status, and the PBX stays up for it meanwhile.
     void theRunFollowsTheProgramThatARestartStarts_data()
     {
+        QTest::addColumn<QString>("started");
         QTest::addColumn<bool>("interrupted");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("ending");
         QTest::newRow("the successor ends")
-            << false << 7 << QByteArray("The run ended with status 7: the program ended.\n");
+            << "orbelo-call-control" << false << 7 << QByteArray("The run ended with status 7: the program ended.\n");
         QTest::newRow("Ctrl+C closes the successor")
-            << true << 0 << QByteArray("The run ended with status 0: Ctrl+C closed the program.\n");
+            << "orbelo-call-control" << true << 0
+            << QByteArray("The run ended with status 0: Ctrl+C closed the program.\n");
+        // Its name matched without regard to case, as the hand-over matches it.
+        QTest::newRow("the update's new build ends")
+            << "fenlo.EXE" << false << 7 << QByteArray("The run ended with status 7: the program ended.\n");
     }
 
     void theRunFollowsTheProgramThatARestartStarts()
     {
+        QFETCH(QString, started);
         QFETCH(bool, interrupted);
         QFETCH(int, status);
         QFETCH(QByteArray, ending);
         QTemporaryDir folder(m_sandbox.filePath("restarting-XXXXXX"));
-        QVERIFY(QFile::copy(TempProgramFolder::databaseFile(TempProgramFolder::DatabaseVersion::Shipped),
-                            folder.filePath("VRD.MDB")));
-        QVERIFY(QFile::copy(RESTARTING_PROGRAM, folder.filePath("orbelo-call-control")));
+        makeStandInFolder(folder, started);
         // A stand-in left running by a failed check ends before its folder goes.
         auto endSuccessor = qScopeGuard([&folder] { QFile(folder.filePath("end")).open(QIODevice::WriteOnly); });
 
         QProcess running;
-        running.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        running.setChildProcessModifier([] { ::setpgid(0, 0); });
-        running.start(ORBELO_RUN, {"--program-folder", folder.path()});
+        startStandIn(running, folder, started == "orbelo-call-control" ? QStringList() : QStringList{started});
         QByteArray said;
         const QRegularExpressionMatch pbx = waitForOutput(running, said, "Simulated PBX on 127\\.0\\.0\\.1:(\\d+);");
         QVERIFY2(pbx.hasMatch(), said.constData());
@@ -1386,7 +1408,7 @@ private slots:
         qint64 successor = 0;
         QTRY_VERIFY_WITH_TIMEOUT((successor = contentOf(folder.filePath("successor.pid")).trimmed().toLongLong()) > 0,
                                  RunTimeoutMs);
-        QCOMPARE(childRunning(running.processId(), folder.filePath("orbelo-call-control")), successor);
+        QCOMPARE(childRunning(running.processId(), folder.filePath(started)), successor);
         QTcpSocket link;
         link.connectToHost("127.0.0.1", quint16(pbx.captured(1).toUInt()));
         QVERIFY2(link.waitForConnected(RunTimeoutMs), "the PBX went with the first program");
@@ -1401,6 +1423,48 @@ private slots:
         QVERIFY2(said.endsWith(ending), said.constData());
         QCOMPARE(running.exitStatus(), QProcess::NormalExit);
         QCOMPARE(running.exitCode(), status);
+    }
+
+    // Only a program that takes the program's place is followed: a helper that the program starts from its
+    // folder is not, and after a crash nothing is, the crash being the run's end.
+    void aHelperOrACrashEndsTheRun_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("ending");
+        const QByteArray crashed("The run ended with status 139: the program crashed (SIGSEGV).\n");
+        QTest::newRow("a helper, then the program's Exit")
+            << QStringList{"helper"} << 0
+            << QByteArray("The run ended with status 0: the program ended by itself (Exit).\n");
+        QTest::newRow("a helper, then a crash") << QStringList{"helper", "crash"} << 139 << crashed;
+        QTest::newRow("a restart, then a crash") << QStringList{"orbelo-call-control", "crash"} << 139 << crashed;
+    }
+
+    void aHelperOrACrashEndsTheRun()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, ending);
+        QTemporaryDir folder(m_sandbox.filePath("helping-XXXXXX"));
+        makeStandInFolder(folder, arguments.first());
+        auto endHelper = qScopeGuard([&folder] { QFile(folder.filePath("end")).open(QIODevice::WriteOnly); });
+
+        QProcess running;
+        startStandIn(running, folder, arguments);
+        QByteArray said;
+        QVERIFY2(waitForOutput(running, said, "started itself anew|The run ended[^\n]*\n").hasMatch(),
+                 said.constData());
+        QVERIFY2(!said.contains("started itself anew"), said.constData());
+        QVERIFY(running.state() == QProcess::NotRunning || running.waitForFinished(RunTimeoutMs));
+        said += running.readAllStandardOutput();
+        QVERIFY2(said.endsWith(ending), said.constData());
+        QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running.exitCode(), status);
+        // What the program started runs on: the run did not wait for it.
+        qint64 started = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((started = contentOf(folder.filePath("successor.pid")).trimmed().toLongLong()) > 0,
+                                 RunTimeoutMs);
+        QCOMPARE(::kill(pid_t(started), 0), 0);
     }
 };
 
