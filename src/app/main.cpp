@@ -9,6 +9,7 @@
 #include "core/startup/start.h"
 
 #include <QApplication>
+#include <QThread>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -18,12 +19,28 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // The program lives on in the tray with its window hidden; only the exit commands end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    std::unique_ptr<CallControlForm> mainWindow;
+    bool started = false;
+    bool endAsked = false;
+    // A service manager, a terminal or the session's end asks the program to end, from its start on: it
+    // ends in order. While it starts, the boxes and waits that are up end, none comes up any more and no
+    // window opens after them; once started, the main window unloads as on its exit command.
+    const TerminationSignals termination([&mainWindow, &started, &endAsked](int) {
+        endAsked = true;
+        if (!started)
+            QThread::currentThread()->exit();
+        else if (mainWindow)
+            mainWindow->close();
+        else
+            QApplication::quit();
+    });
     WindowHooks::install(std::make_shared<QtWindowHooks>());
     // The arguments come split; Main reads the command line as one text.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
-    std::unique_ptr<CallControlForm> mainWindow;
     bool unloaded = false; // also before the event loop runs, when a box of the load was up
-    const auto loadMainWindow = [&mainWindow, &unloaded] {
+    const auto loadMainWindow = [&mainWindow, &unloaded, &endAsked] {
+        if (endAsked)
+            return;
         const ToolWindowMakers tools{[] { return frmemail::showProgramInstance(); },
                                      [](std::function<void()> closeTray, std::function<void()> writeUnloadSettings) {
                                          auto *update =
@@ -40,8 +57,19 @@ int main(int argc, char *argv[])
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, mainWindow.get(), &QWidget::close);
         mainWindow->Form_Load();
     };
-    const start::Roads roads{[] { StartWizard(); }, loadMainWindow};
+    const start::Roads roads{[&endAsked] {
+                                 if (!endAsked)
+                                     StartWizard();
+                             },
+                             loadMainWindow};
     const start::Ending ending = start::Main(commandLine, roads);
+    started = true;
+    if (endAsked) {
+        // Asked while its window loaded: the window unloads now that its load is over.
+        if (mainWindow && !unloaded)
+            mainWindow->close();
+        return 0;
+    }
     if (const auto status = start::ExitStatus(ending))
         return *status;
     if (unloaded)
@@ -49,13 +77,5 @@ int main(int argc, char *argv[])
     // The wizard is the only window then: closing it ends the program.
     if (ending == start::Ending::WizardShown)
         QApplication::setQuitOnLastWindowClosed(true);
-    // A service manager, a terminal or the session's end asks the program to end: it ends in order, the
-    // main window unloading as on its exit command.
-    const TerminationSignals termination([&mainWindow](int) {
-        if (mainWindow)
-            mainWindow->close();
-        else
-            QApplication::quit();
-    });
     return QApplication::exec();
 }

@@ -1466,6 +1466,27 @@ private slots:
                                  RunTimeoutMs);
         QCOMPARE(::kill(pid_t(started), 0), 0);
     }
+
+    // Ctrl+C while the program starts and logs in: its start ends in order, and so does the run. The PBX
+    // holds the login unanswered until the key is pressed, then cuts it.
+    void ctrlCWhileTheProgramLogsInClosesItInOrder()
+    {
+        const QString folder = m_sandbox.filePath("logging-in-program");
+        QProcess running;
+        startRun(running, m_sandbox.path(), {folder});
+        running.write("silent on\n");
+        const QString loadingLog = QString("%1/LOADING %2.VRD").arg(folder).arg(QDate::currentDate().year());
+        QTRY_VERIFY_WITH_TIMEOUT(contentOf(loadingLog).contains("Connecting to PBX"), RunTimeoutMs);
+
+        pressCtrlC(running);
+        running.write("drop\n");
+        QVERIFY(running.waitForFinished(RunTimeoutMs));
+        const QByteArray said = running.readAllStandardOutput();
+        QVERIFY2(said.endsWith("The run ended with status 0: Ctrl+C closed the program.\n"), said.constData());
+        QVERIFY2(!said.contains("The program has logged in"), said.constData());
+        QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running.exitCode(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(RunCommandTest)

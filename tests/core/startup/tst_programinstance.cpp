@@ -1,10 +1,15 @@
+#include "core/common/AppContext.h"
+#include "core/registry/RegFiddle.h"
 #include "core/startup/SingleInstance.h"
+#include "support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 // Starts a copy of the built program in a program folder of its own.
 class ProgramInstanceTest : public QObject
@@ -110,6 +115,69 @@ private slots:
         QCOMPARE(runProgram({}), 1);
 
         QVERIFY2(transcript().contains("Program start failure."), qPrintable(transcript()));
+    }
+
+    // A box of the start is up, a real one that waits for its answer (no transcript), when a terminal, a
+    // service manager or the session's end asks the program to end: the box goes, the start does not go on
+    // to the main window, and the program ends in order.
+    void aSignalAtABoxOfTheStartEndsTheProgramInOrder_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        // A later start of a configured folder in debug mode ("/d"), whose box says so first with the main
+        // window to follow; else a damaged database, whose failure box ends the start.
+        QTest::addColumn<bool>("debugBox");
+        QTest::newRow("SIGTERM at the debug box") << int(SIGTERM) << true;
+        QTest::newRow("SIGINT at the debug box") << int(SIGINT) << true;
+        QTest::newRow("SIGHUP at the debug box") << int(SIGHUP) << true;
+        QTest::newRow("SIGTERM at the failure box") << int(SIGTERM) << false;
+    }
+
+    void aSignalAtABoxOfTheStartEndsTheProgramInOrder()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, debugBox);
+        const TempProgramFolder folder(debugBox ? TempProgramFolder::DatabaseVersion::Shipped
+                                                : TempProgramFolder::DatabaseVersion::None);
+        QVERIFY2(folder.isValid(), qPrintable(folder.errorString()));
+        const QString program = QDir(folder.path()).filePath("orbelo-call-control");
+        QVERIFY(QFile::copy(ORBELO_PROGRAM, program));
+        const QString loadingLog =
+            QDir(folder.path()).filePath(QString("LOADING %1.VRD").arg(QDate::currentDate().year()));
+        const auto loaded = [&loadingLog] {
+            QFile log(loadingLog);
+            return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        };
+        if (debugBox) {
+            // Its application key is there: not a first start, which would take the wizard's road.
+            QVERIFY(!RegFiddle::isMissing(
+                RegFiddle::CheckAppKey(AppContext::companyName(), AppContext::applicationTitleFromVersion())));
+        } else {
+            QFile database(folder.databasePath());
+            QVERIFY(database.open(QIODevice::WriteOnly));
+            database.write("This is no database at all.\n");
+        }
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("ORBELO_AUTO_PROMPT");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, debugBox ? QStringList{"/d"} : QStringList{});
+        QVERIFY(process.waitForStarted());
+        auto kill = qScopeGuard([&process] { process.kill(); });
+        // The debug box follows the single-instance lock; the failure box follows the database check.
+        if (debugBox)
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance::lockFilePath(program)), 20000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(loaded().contains("Checking Database"), 20000);
+
+        QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(!loaded().contains("Basic inishizils"), loaded().constData());
     }
 };
 
