@@ -25,7 +25,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <sys/stat.h>
 #include <sysexits.h>
 #include <unistd.h>
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,10 +27,8 @@ std::optional<QString> refusal(const QString &file)
         return QStringLiteral("it is a link");
     if (!S_ISREG(status.st_mode))
         return QStringLiteral("it is no regular file");
-    if (status.st_uid != ::geteuid())
-        return QStringLiteral("it belongs to another user");
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return QStringLiteral("others can write it");
+    if (!OwnerOnly::isUsersAlone(status))
+        return QStringLiteral("it is another user's, or others can write it");
     return std::nullopt;
 }
 

@@ -65,4 +65,9 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *failure)
     return true;
 }
 
+bool isUsersAlone(const struct stat &status)
+{
+    return status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 } // namespace OwnerOnly

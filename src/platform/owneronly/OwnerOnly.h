@@ -3,6 +3,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <sys/stat.h>
+
 // What the program makes for its user (the key store, the user's settings, logs) is the user's alone,
 // whatever the umask: files are made with mode 0600 and folders with 0700. The umask can only take bits
 // away, so nothing is ever open to others, not even for a moment. A folder that exists already keeps
@@ -26,5 +28,9 @@ bool makeFile(const QString &path);
 // keeps the owner and group of the file it replaces when root writes it. On failure the old file is
 // untouched and `failure` says why.
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *failure = nullptr);
+
+// Whether what `status` describes is the user's own and nobody else may write it (ssh asks the same of
+// ~/.ssh): what others can change could hold their values in place of the user's.
+bool isUsersAlone(const struct stat &status);
 
 } // namespace OwnerOnly

@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace RegStore {
 
@@ -58,8 +57,7 @@ QString KeyFolder::findChild(const QString &parent, const QString &name)
 bool KeyFolder::isUsersAlone(const QString &folder)
 {
     struct stat info;
-    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_uid == ::geteuid()
-           && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && OwnerOnly::isUsersAlone(info);
 }
 
 long KeyFolder::find(QString &folder) const

@@ -22,8 +22,8 @@ public:
     // folder on the way is not the user's alone.
     QString make(bool *created) const;
 
-    // Whether the folder is the user's own and nobody else may write in it (ssh asks the same of
-    // ~/.ssh): keys and values in a folder that others can change could be theirs.
+    // Whether the folder is the user's own and nobody else may write in it: keys and values in a folder
+    // that others can change could be theirs.
     static bool isUsersAlone(const QString &folder);
 
     // The file that holds the string values of the key whose folder is given.
